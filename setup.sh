@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Sets Orvanel up on Debian 12 and then starts it or tests it:
+#   ./setup.sh run    installs what is missing, builds, starts the program
+#   ./setup.sh test   installs what is missing, builds, runs every test headless
+# Installing needs root; as another user the script asks sudo for that step alone.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode=${1:-}
+if [[ $mode != run && $mode != test ]]; then
+    echo "usage: $0 run|test" >&2
+    exit 2
+fi
+
+packages=(g++ make cmake qt6-base-dev fonts-dejavu-core)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    sudo=()
+    ((EUID == 0)) || sudo=(sudo)
+    echo "Installing ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+build=build
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --parallel "$(nproc)"
+
+if [[ $mode == test ]]; then
+    # The window tests run on Qt's offscreen platform: no display needed.
+    cd "$build"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+    exit
+fi
+
+echo "The program has no window yet: the rules and the script are built and tested (./setup.sh test)."
