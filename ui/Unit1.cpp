@@ -1,0 +1,354 @@
+#include "Unit1.h"
+
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "application.h"
+#include "script/binds.h"
+#include "script/forces.h"
+#include "shell.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+
+#include <algorithm>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+const QColor blue(0, 0, 255);
+const QColor red(255, 0, 0);
+const QColor grey(128, 128, 128);
+const QColor black(0, 0, 0);
+
+constexpr std::array<int, 3> column_x{24, 272, 536};
+constexpr std::array<int, 4> cost_x{56, 89, 121, 154};
+
+// The first of the five labels (title, four costs) of a slot's row on a side. Slots 12 and 13
+// have a Dark copy of their rows; the other slots share one row between the sides.
+int row_label(TSide side, TPowerSlot slot)
+{
+    return side == TSide::Dark && slot >= 12 ? 83 + 5 * (slot - 12) : 5 * slot - 4;
+}
+
+QString name(const char *kind, int number)
+{
+    return QStringLiteral("%1%2").arg(QLatin1String(kind)).arg(number);
+}
+
+QString text(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : TForm(QRect(264, 82, 883, 640), parent)
+    , model(*this)
+{
+    // The power grid: three columns of slots, each a title, a slider per side and the four
+    // step captions under the slider's positions.
+    for (TPowerSlot slot = 1; slot <= slot_count; ++slot) {
+        const int x0 = column_x[static_cast<std::size_t>((slot - 1) / 5)];
+        const int y0 = 32 + 96 * ((slot - 1) % 5);
+        for (TSide side : {TSide::Light, TSide::Dark}) {
+            const bool own_row = side == TSide::Light || slot >= 12;
+            if (own_row || (slot >= 6 && slot <= 10)) {
+                const int title = own_row ? row_label(side, slot) : slot + 61;
+                labels[static_cast<std::size_t>(title)] = add_label(name("Label", title), text(power_name(side, slot)), {x0, y0});
+            }
+            if (own_row) {
+                for (int level = 0; level <= max_level; ++level) {
+                    const int number = row_label(side, slot) + 1 + level;
+                    labels[static_cast<std::size_t>(number)] = add_label(
+                        name("Label", number), QString::number(level_step(slot, level)), {x0 + cost_x[static_cast<std::size_t>(level)], y0 + 64});
+                }
+            }
+            const int number = side == TSide::Light ? slot : slot + 13;
+            auto *trackbar = new QSlider(Qt::Horizontal, surface());
+            trackbar->setObjectName(name("TrackBar", number));
+            trackbar->setGeometry(x0 + 48, y0 + 24, 121, 25);
+            trackbar->setRange(0, max_level);
+            trackbar->setTickPosition(QSlider::TicksBelow);
+            trackbar->setTickInterval(1);
+            trackbar->setSingleStep(1);
+            trackbar->setPageStep(1);
+            trackbar->setValue(model.build(side).level(slot));
+            trackbar->setEnabled(slot < 12);
+            trackbar->setVisible(side == TSide::Light);
+            connect(trackbar, &QSlider::valueChanged, this, [this, trackbar] { TrackBarChange(trackbar); });
+            trackbars[static_cast<std::size_t>(number - 1)] = trackbar;
+        }
+    }
+
+    auto *Label75 = add_label(QStringLiteral("Label75"), QStringLiteral("Light"), {392, 8});
+    Label75->setFont(form_font(24));
+    set_text_colour(Label75, blue);
+    auto *Label74 = add_label(QStringLiteral("Label74"), QStringLiteral("Dark"), {392, 8});
+    Label74->setFont(form_font(24));
+    set_text_colour(Label74, red);
+    Label74->hide();
+    auto *Label77 = add_label(QStringLiteral("Label77"), QString(), {160, 16});
+    set_text_colour(Label77, grey);
+    Label77->hide();
+    labels[74] = Label74;
+    labels[75] = Label75;
+    labels[77] = Label77;
+
+    ComboBox1 = new QComboBox(surface());
+    ComboBox2 = new QComboBox(surface());
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    for (QComboBox *ranks : {ComboBox1, ComboBox2}) {
+        ranks->setGeometry(592, 384, 121, 21);
+        for (const TRankEntry &entry : rank_table)
+            ranks->addItem(text(entry.caption));
+        ranks->setCurrentIndex(default_rank_index);
+    }
+    ComboBox2->hide();
+    // Only a choice by the player, with the mouse, the keys or the wheel, is a rank change.
+    connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    connect(ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
+
+    for (TSide side : {TSide::Light, TSide::Dark}) {
+        const int number = side == TSide::Light ? 66 : 73;
+        QLabel *points = add_label(name("Label", number), text(points_left_text(model.points_left(side))), {592, 416});
+        points->setFont(form_font(13, true));
+        points->adjustSize();
+        labels[static_cast<std::size_t>(number)] = points;
+    }
+    label(73)->hide();
+
+    QPushButton *Button2 = add_button(QStringLiteral("Button2"), QStringLiteral("Light Side"), {32, 512, 89, 33});
+    QPushButton *Button3 = add_button(QStringLiteral("Button3"), QStringLiteral("Dark Side"), {32, 560, 89, 33});
+    QPushButton *Button5 = add_button(QStringLiteral("Button5"), QStringLiteral("Select Key"), {144, 512, 89, 33});
+    QPushButton *Button4 = add_button(QStringLiteral("Button4"), QStringLiteral("Reset all"), {144, 560, 89, 33});
+    Label72 = add_label(QStringLiteral("Label72"), QStringLiteral("Current Key: ") + text(model.bind_key), {256, 528});
+    labels[72] = Label72;
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Use visualization"), surface());
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(256, 568, 105, 17);
+    CheckBox1->setToolTip(QStringLiteral("Visualize the selected force power by turning FPS on/off"));
+
+    QPushButton *Button1 = add_button(QStringLiteral("Button1"), QStringLiteral("Create binds"), {504, 512, 89, 33});
+    QPushButton *Button7 = add_button(QStringLiteral("Button7"), QStringLiteral("About"), {640, 512, 81, 33});
+    QPushButton *Button6 = add_button(QStringLiteral("Button6"), QStringLiteral("Exit"), {728, 512, 81, 33});
+
+    QLabel *Label76 = add_label(QStringLiteral("Label76"), web_address(), {736, 576});
+    Label76->setFont(form_font(11));
+    set_text_colour(Label76, black);
+    Label76->setAutoFillBackground(true);
+    Label76->setMouseTracking(true);
+    labels[76] = Label76;
+    for (QLabel *watched : {Label74, Label75, Label76})
+        watched->installEventFilter(this);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2aClick);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+
+    QList<QWidget *> order(trackbars.begin(), trackbars.begin() + 13);
+    order << ComboBox1 << Button1 << Button2 << Button3 << Button4 << CheckBox1 << Button5;
+    order << QList<QWidget *>(trackbars.begin() + 13, trackbars.end());
+    order << ComboBox2 << Button6 << Button7;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // Both sides start with their saber rows locked, without a recompute.
+    for (TSide side : {TSide::Light, TSide::Dark})
+        for (int number = row_label(side, 12); number < row_label(side, 12) + 10; ++number)
+            label(number)->setPalette(label(77)->palette());
+
+    finish_controls();
+}
+
+QSlider *TForm1::slider(TSide side, TPowerSlot slot) const
+{
+    return trackbars[static_cast<std::size_t>(side == TSide::Light ? slot - 1 : slot + 12)];
+}
+
+void TForm1::show_points_left(TSide side, const std::string &shown)
+{
+    QLabel *points = label(side == TSide::Light ? 66 : 73);
+    points->setText(text(shown));
+    points->adjustSize();
+}
+
+void TForm1::show_level(TSide side, TPowerSlot slot, int level)
+{
+    // A slider reports a real change of position at once, through its change handler.
+    slider(side, slot)->setValue(std::clamp(level, 0, max_level));
+}
+
+void TForm1::show_saber_rows(TSide side, bool enabled)
+{
+    slider(side, 12)->setEnabled(enabled);
+    slider(side, 13)->setEnabled(enabled);
+    const QPalette &caption = label(enabled ? 7 : 77)->palette();
+    for (int number = row_label(side, 12); number < row_label(side, 12) + 10; ++number)
+        label(number)->setPalette(caption);
+}
+
+void TForm1::show_side(TSide side)
+{
+    const bool light = side == TSide::Light;
+    label(66)->setVisible(light);
+    label(73)->setVisible(!light);
+    for (int offset = 0; offset < 10; ++offset) {
+        label(row_label(TSide::Light, 12) + offset)->setVisible(light);
+        label(row_label(TSide::Dark, 12) + offset)->setVisible(!light);
+    }
+    label(75)->setVisible(light);
+    label(74)->setVisible(!light);
+    ComboBox1->setVisible(light);
+    ComboBox2->setVisible(!light);
+    for (TPowerSlot slot = 6; slot <= 10; ++slot) {
+        label(row_label(TSide::Light, slot))->setVisible(light);
+        label(slot + 61)->setVisible(!light);
+    }
+    for (TPowerSlot slot = 1; slot <= slot_count; ++slot) {
+        slider(TSide::Light, slot)->setVisible(light);
+        slider(TSide::Dark, slot)->setVisible(!light);
+    }
+    // The indicator line takes the new side's colour at once.
+    surface()->repaint(0, 0, surface()->width(), 8);
+}
+
+void TForm1::FormPaint(QPainter &painter)
+{
+    // The Dark side is shown exactly when its slot 6 title is.
+    painter.setPen(QPen(label(67)->isHidden() ? blue : red, 2));
+    painter.drawLine(5, 5, 870, 5);
+}
+
+void TForm1::FormMouseMove()
+{
+    set_text_colour(label(76), black);
+    surface()->unsetCursor();
+}
+
+void TForm1::Label76MouseMove()
+{
+    set_text_colour(label(76), blue);
+    surface()->setCursor(Qt::PointingHandCursor);
+}
+
+void TForm1::Label76Click()
+{
+    shell().open(web_address());
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == label(76)) {
+        if (event->type() == QEvent::MouseMove) {
+            Label76MouseMove();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *release = static_cast<QMouseEvent *>(event);
+            if (release->button() == Qt::LeftButton && label(76)->rect().contains(release->position().toPoint()))
+                Label76Click();
+        }
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == label(75))
+            Label75DblClick();
+        else if (watched == label(74))
+            Label74DblClick();
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+// Every slider reports here. TrackBar n is Light slot n, TrackBar n + 13 Dark slot n; the Dark
+// Pull slider, TrackBar16, shares the Dark Push slider's handler and still reports slot 3.
+void TForm1::TrackBarChange(QSlider *trackbar)
+{
+    const auto index = static_cast<int>(std::find(trackbars.begin(), trackbars.end(), trackbar) - trackbars.begin());
+    if (index < slot_count)
+        model.level_changed(TSide::Light, index + 1, trackbar->value());
+    else
+        model.level_changed(TSide::Dark, index - slot_count + 1, trackbar->value());
+}
+
+void TForm1::ComboBox1Change(int index)
+{
+    model.rank_changed(TSide::Light, index);
+}
+
+void TForm1::ComboBox2Change(int index)
+{
+    model.rank_changed(TSide::Dark, index);
+}
+
+void TForm1::update_forces()
+{
+    lforces_ = format_forces(TSide::Light, model.lrank(), model.build(TSide::Light).levels);
+    dforces_ = format_forces(TSide::Dark, model.drank(), model.build(TSide::Dark).levels);
+}
+
+// "Create binds": the warnings, Light first, then the script in its window.
+void TForm1::Button1Click()
+{
+    for (const std::string &warning : overspending_warnings(model))
+        message_box(text(warning));
+    Form2->show();
+    update_forces();
+    Form2->set_script(create_binds(lforces_, dforces_, model.bind_key, CheckBox1->isChecked()));
+}
+
+void TForm1::Button2aClick()
+{
+    show_side(TSide::Light);
+}
+
+void TForm1::Button3Click()
+{
+    show_side(TSide::Dark);
+}
+
+void TForm1::Button4Click()
+{
+    model.reset_all();
+}
+
+void TForm1::Button5Click()
+{
+    Form3->show();
+}
+
+void TForm1::Button6Click()
+{
+    end_program();
+}
+
+void TForm1::Button7Click()
+{
+    Form4->show();
+}
+
+void TForm1::Label75DblClick()
+{
+    count_double_click(light_clicks);
+}
+
+void TForm1::Label74DblClick()
+{
+    count_double_click(dark_clicks);
+}
+
+void TForm1::count_double_click(int &counter)
+{
+    ++counter;
+    if (light_clicks > 2 && dark_clicks > 2)
+        message_box(QStringLiteral("Stop clicking here already, it has no function."));
+}

@@ -1,0 +1,69 @@
+#include "Unit2.h"
+
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocumentFragment>
+
+TForm2 *Form2 = nullptr;
+
+namespace {
+
+// The box holds lines; the script's line ends are CR LF, in the game's own way, both when the
+// program reads the box and when the player copies from it.
+QString with_crlf(QString text)
+{
+    return text.replace(u'\n', QLatin1String("\r\n"));
+}
+
+// Plain text only: a copy gives the lines themselves and nothing more.
+class TScriptEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        auto *data = new QMimeData;
+        data->setText(with_crlf(textCursor().selection().toPlainText()));
+        return data;
+    }
+};
+
+} // namespace
+
+TForm2::TForm2(QWidget *parent)
+    : TForm(QRect(192, 107, 485, 256), parent)
+{
+    add_label(QStringLiteral("Label1"),
+              QStringLiteral("Paste this text into your autoexec.cfg in the base folder of your JK2 installation. "),
+              {48, 160});
+    QPushButton *Button1 = add_button(QStringLiteral("Button1"), QStringLiteral("Close"), {184, 192, 89, 25});
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+
+    RichEdit1 = new TScriptEdit(QStringLiteral("RichEdit1"), surface());
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setGeometry(32, 24, 409, 121);
+    RichEdit1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    RichEdit1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabOrder(Button1, RichEdit1);
+
+    finish_controls();
+}
+
+void TForm2::set_script(const std::string &script)
+{
+    RichEdit1->setPlainText(QString::fromLatin1(script.data(), static_cast<qsizetype>(script.size())));
+}
+
+std::string TForm2::script() const
+{
+    return with_crlf(RichEdit1->toPlainText()).toLatin1().toStdString();
+}
+
+void TForm2::Button1Click()
+{
+    hide();
+}

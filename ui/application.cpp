@@ -1,0 +1,99 @@
+#include "application.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+
+#include <exception>
+
+namespace {
+
+bool ending = false;
+
+void error_box(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, application_title(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    // While the loop winds down after "Exit", nothing more is handled; the windows' own
+    // destruction afterwards runs outside the loop and is left alone.
+    if (ending && QThread::currentThread()->loopLevel() > 0)
+        return true;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &failure) {
+        error_box(QString::fromLocal8Bit(failure.what()));
+    } catch (...) {
+        error_box(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+void end_program()
+{
+    ending = true;
+    QCoreApplication::exit(0);
+}
+
+bool program_ending()
+{
+    return ending;
+}
+
+QString application_title(const QString &program_file)
+{
+    QString name = QFileInfo(program_file).fileName();
+    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString application_title()
+{
+    return application_title(QCoreApplication::applicationFilePath());
+}
+
+void message_box(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, application_title(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+TWindowSet::TWindowSet()
+{
+    form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    form2 = std::make_unique<TForm2>();
+    Form2 = form2.get();
+    form3 = std::make_unique<TForm3>();
+    Form3 = form3.get();
+    form4 = std::make_unique<TForm4>();
+    Form4 = form4.get();
+    // Closing the main window ends the program even while one of these is shown; closing one
+    // of them only hides it.
+    for (QWidget *secondary : {static_cast<QWidget *>(Form2), static_cast<QWidget *>(Form3),
+                               static_cast<QWidget *>(Form4)})
+        secondary->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+TWindowSet::~TWindowSet()
+{
+    Form1 = nullptr;
+    Form2 = nullptr;
+    Form3 = nullptr;
+    Form4 = nullptr;
+}

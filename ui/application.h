@@ -1,0 +1,52 @@
+// The program's frame: the application object with its safety net, the program's message box,
+// the window set and the way "Exit" ends the program.
+#pragma once
+
+#include <QApplication>
+
+#include <memory>
+
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TApplication(int &argc, char **argv);
+
+    // A failure escaping a handler is shown in an error box and the loop goes on; once the
+    // program is ending, no further event reaches anything.
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Ends the program from inside a handler: the event loop handles no further event and returns
+// 0. Only the loop of a TApplication drops the remaining events.
+void end_program();
+bool program_ending();
+
+// The title the program never sets: the program file's name without its folder, cut at its
+// first dot, every letter after the first in lower case.
+QString application_title(const QString &program_file);
+QString application_title();
+
+// The program's one kind of message: the text, one OK button, the application's title as
+// caption, modal, centred on the screen.
+void message_box(const QString &text);
+
+// The four windows, made in order and reachable through Form1 to Form4 while they live.
+class TWindowSet {
+public:
+    TWindowSet();
+    ~TWindowSet();
+    TWindowSet(const TWindowSet &) = delete;
+    TWindowSet &operator=(const TWindowSet &) = delete;
+
+private:
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<TForm4> form4;
+};

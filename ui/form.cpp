@@ -1,0 +1,108 @@
+#include "form.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QWindow>
+
+QFont form_font(int pixel_height, bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixel_height);
+    font.setBold(bold);
+    return font;
+}
+
+namespace {
+
+// The frame and title bar the designed outer sizes allow for.
+constexpr QMargins design_frame_margins(4, 30, 4, 4);
+
+} // namespace
+
+TForm::TForm(QRect design_frame, QWidget *parent)
+    : QScrollArea(parent)
+    , surface_(new QWidget)
+    , design_outer_size(design_frame.size())
+{
+    setWindowTitle(QStringLiteral("Orvanel"));
+    setFrameShape(QFrame::NoFrame);
+    setFont(form_font(11));
+
+    QPalette surface_palette = palette();
+    surface_palette.setColor(QPalette::Window, surface_palette.color(QPalette::Button));
+    surface_->setPalette(surface_palette);
+    surface_->setAutoFillBackground(true);
+    surface_->setMouseTracking(true);
+    surface_->installEventFilter(this);
+    setWidget(surface_);
+
+    move(design_frame.topLeft());
+    resize(design_frame.size());
+}
+
+QLabel *TForm::add_label(const QString &name, const QString &text, QPoint place)
+{
+    auto *label = new QLabel(text, surface_);
+    label->setObjectName(name);
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton *TForm::add_button(const QString &name, const QString &text, QRect place)
+{
+    auto *button = new QPushButton(text, surface_);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void TForm::set_text_colour(QWidget *widget, QColor colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+void TForm::finish_controls()
+{
+    const QRect extent = surface_->childrenRect();
+    surface_->setFixedSize(design_outer_size.shrunkBy(design_frame_margins)
+                               .expandedTo(QSize(extent.right() + 1, extent.bottom() + 1)));
+    for (QWidget *control : surface_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        control->setAttribute(Qt::WA_NoMousePropagation);
+        if (!qobject_cast<QLabel *>(control))
+            control->setCursor(Qt::ArrowCursor);
+    }
+}
+
+// The designed size counts the frame and title bar; once the platform tells how large they
+// are, the window's own area shrinks by them so the outer size is the designed one.
+void TForm::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    if (sized || !windowHandle())
+        return;
+    sized = true;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (!frame.isNull())
+        resize(design_outer_size.shrunkBy(frame));
+}
+
+bool TForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == surface_) {
+        if (event->type() == QEvent::Paint) {
+            QPainter painter(surface_);
+            FormPaint(painter);
+        } else if (event->type() == QEvent::MouseMove) {
+            FormMouseMove();
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}

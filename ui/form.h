@@ -1,0 +1,48 @@
+// What the program's four windows share: the caption, the designed place and size, the font and
+// the button-face surface that holds every control at fixed places, with scroll bars when the
+// window is made smaller than the controls' extent.
+#pragma once
+
+#include <QFont>
+#include <QScrollArea>
+
+class QLabel;
+class QPushButton;
+
+// The window font at the given character height, "MS Sans Serif" where it exists, else the
+// nearest sans-serif.
+QFont form_font(int pixel_height, bool bold = false);
+
+class TForm : public QScrollArea {
+    Q_OBJECT
+
+public:
+    // The designed place and outer size, frame and title bar included.
+    explicit TForm(QRect design_frame, QWidget *parent = nullptr);
+
+    QWidget *surface() const { return surface_; }
+
+protected:
+    QLabel *add_label(const QString &name, const QString &text, QPoint place);
+    QPushButton *add_button(const QString &name, const QString &text, QRect place);
+    void set_text_colour(QWidget *widget, QColor colour);
+
+    // The window's own events: painting its surface and the pointer moving over the bare surface,
+    // not over one of its controls.
+    virtual void FormPaint(QPainter &) { }
+    virtual void FormMouseMove() { }
+
+    // Call once all controls are made: sizes the surface to the designed window's inner area or
+    // the controls' extent, if larger, and keeps pointer moves over the controls from reaching
+    // the surface as moves over the bare window. Labels show the window's pointer, the other
+    // controls their own.
+    void finish_controls();
+
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *surface_;
+    QSize design_outer_size;
+    bool sized = false;
+};
