@@ -12,7 +12,8 @@ if [[ $mode != run && $mode != test ]]; then
     exit 2
 fi
 
-packages=(g++ make cmake qt6-base-dev fonts-dejavu-core)
+# Liberation Sans stands in for the windows' designed face; DejaVu keeps the tests' text the same.
+packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -37,4 +38,9 @@ if [[ $mode == test ]]; then
     exit
 fi
 
-echo "The program has no window yet: the rules and the script are built and tested (./setup.sh test)."
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+    echo "Orvanel is built ($build/ui/orvanel) but there is no display to show its window on." >&2
+    echo "Run './setup.sh run' from a terminal of your desktop session (or over 'ssh -X')." >&2
+    exit 1
+fi
+exec "$build/ui/orvanel"

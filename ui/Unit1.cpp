@@ -27,8 +27,8 @@ const QColor red(255, 0, 0);
 const QColor grey(128, 128, 128);
 const QColor black(0, 0, 0);
 
-constexpr std::array<int, 3> column_x{24, 272, 536};
-constexpr std::array<int, 4> cost_x{56, 89, 121, 154};
+constexpr std::array<int, 3> column_x { 24, 272, 536 };
+constexpr std::array<int, 4> cost_x { 56, 89, 121, 154 };
 
 // The first of the five labels (title, four costs) of a slot's row on a side. Slots 12 and 13
 // have a Dark copy of their rows; the other slots share one row between the sides.
@@ -58,17 +58,21 @@ TForm1::TForm1(QWidget *parent)
     for (TPowerSlot slot = 1; slot <= slot_count; ++slot) {
         const int x0 = column_x[static_cast<std::size_t>((slot - 1) / 5)];
         const int y0 = 32 + 96 * ((slot - 1) % 5);
-        for (TSide side : {TSide::Light, TSide::Dark}) {
+        for (TSide side : { TSide::Light, TSide::Dark }) {
             const bool own_row = side == TSide::Light || slot >= 12;
             if (own_row || (slot >= 6 && slot <= 10)) {
                 const int title = own_row ? row_label(side, slot) : slot + 61;
-                labels[static_cast<std::size_t>(title)] = add_label(name("Label", title), text(power_name(side, slot)), {x0, y0});
+                labels[static_cast<std::size_t>(title)]
+                    = add_label(name("Label", title), text(power_name(side, slot)), { x0, y0 });
+                labels[static_cast<std::size_t>(title)]->setVisible(side == TSide::Light);
             }
             if (own_row) {
                 for (int level = 0; level <= max_level; ++level) {
                     const int number = row_label(side, slot) + 1 + level;
-                    labels[static_cast<std::size_t>(number)] = add_label(
-                        name("Label", number), QString::number(level_step(slot, level)), {x0 + cost_x[static_cast<std::size_t>(level)], y0 + 64});
+                    labels[static_cast<std::size_t>(number)]
+                        = add_label(name("Label", number), QString::number(level_step(slot, level)),
+                            { x0 + cost_x[static_cast<std::size_t>(level)], y0 + 64 });
+                    labels[static_cast<std::size_t>(number)]->setVisible(side == TSide::Light);
                 }
             }
             const int number = side == TSide::Light ? slot : slot + 13;
@@ -88,14 +92,12 @@ TForm1::TForm1(QWidget *parent)
         }
     }
 
-    auto *Label75 = add_label(QStringLiteral("Label75"), QStringLiteral("Light"), {392, 8});
-    Label75->setFont(form_font(24));
-    set_text_colour(Label75, blue);
-    auto *Label74 = add_label(QStringLiteral("Label74"), QStringLiteral("Dark"), {392, 8});
-    Label74->setFont(form_font(24));
-    set_text_colour(Label74, red);
+    auto *Label75 = add_label(QStringLiteral("Label75"), QStringLiteral("Light"), { 392, 8 });
+    style_label(Label75, form_font(24), blue);
+    auto *Label74 = add_label(QStringLiteral("Label74"), QStringLiteral("Dark"), { 392, 8 });
+    style_label(Label74, form_font(24), red);
     Label74->hide();
-    auto *Label77 = add_label(QStringLiteral("Label77"), QString(), {160, 16});
+    auto *Label77 = add_label(QStringLiteral("Label77"), QString(), { 160, 16 });
     set_text_colour(Label77, grey);
     Label77->hide();
     labels[74] = Label74;
@@ -106,7 +108,7 @@ TForm1::TForm1(QWidget *parent)
     ComboBox2 = new QComboBox(surface());
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    for (QComboBox *ranks : {ComboBox1, ComboBox2}) {
+    for (QComboBox *ranks : { ComboBox1, ComboBox2 }) {
         ranks->setGeometry(592, 384, 121, 21);
         for (const TRankEntry &entry : rank_table)
             ranks->addItem(text(entry.caption));
@@ -117,20 +119,21 @@ TForm1::TForm1(QWidget *parent)
     connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
     connect(ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
 
-    for (TSide side : {TSide::Light, TSide::Dark}) {
+    for (TSide side : { TSide::Light, TSide::Dark }) {
         const int number = side == TSide::Light ? 66 : 73;
-        QLabel *points = add_label(name("Label", number), text(points_left_text(model.points_left(side))), {592, 416});
-        points->setFont(form_font(13, true));
-        points->adjustSize();
+        QLabel *points
+            = add_label(name("Label", number), text(points_left_text(model.points_left(side))), { 592, 416 });
+        style_label(points, form_font(13, true), points->palette().color(QPalette::WindowText));
         labels[static_cast<std::size_t>(number)] = points;
     }
     label(73)->hide();
 
-    QPushButton *Button2 = add_button(QStringLiteral("Button2"), QStringLiteral("Light Side"), {32, 512, 89, 33});
-    QPushButton *Button3 = add_button(QStringLiteral("Button3"), QStringLiteral("Dark Side"), {32, 560, 89, 33});
-    QPushButton *Button5 = add_button(QStringLiteral("Button5"), QStringLiteral("Select Key"), {144, 512, 89, 33});
-    QPushButton *Button4 = add_button(QStringLiteral("Button4"), QStringLiteral("Reset all"), {144, 560, 89, 33});
-    Label72 = add_label(QStringLiteral("Label72"), QStringLiteral("Current Key: ") + text(model.bind_key), {256, 528});
+    QPushButton *Button2 = add_button(QStringLiteral("Button2"), QStringLiteral("Light Side"), { 32, 512, 89, 33 });
+    QPushButton *Button3 = add_button(QStringLiteral("Button3"), QStringLiteral("Dark Side"), { 32, 560, 89, 33 });
+    QPushButton *Button5 = add_button(QStringLiteral("Button5"), QStringLiteral("Select Key"), { 144, 512, 89, 33 });
+    QPushButton *Button4 = add_button(QStringLiteral("Button4"), QStringLiteral("Reset all"), { 144, 560, 89, 33 });
+    Label72
+        = add_label(QStringLiteral("Label72"), QStringLiteral("Current Key: ") + text(model.bind_key), { 256, 528 });
     labels[72] = Label72;
 
     CheckBox1 = new QCheckBox(QStringLiteral("Use visualization"), surface());
@@ -138,17 +141,16 @@ TForm1::TForm1(QWidget *parent)
     CheckBox1->setGeometry(256, 568, 105, 17);
     CheckBox1->setToolTip(QStringLiteral("Visualize the selected force power by turning FPS on/off"));
 
-    QPushButton *Button1 = add_button(QStringLiteral("Button1"), QStringLiteral("Create binds"), {504, 512, 89, 33});
-    QPushButton *Button7 = add_button(QStringLiteral("Button7"), QStringLiteral("About"), {640, 512, 81, 33});
-    QPushButton *Button6 = add_button(QStringLiteral("Button6"), QStringLiteral("Exit"), {728, 512, 81, 33});
+    QPushButton *Button1 = add_button(QStringLiteral("Button1"), QStringLiteral("Create binds"), { 504, 512, 89, 33 });
+    QPushButton *Button7 = add_button(QStringLiteral("Button7"), QStringLiteral("About"), { 640, 512, 81, 33 });
+    QPushButton *Button6 = add_button(QStringLiteral("Button6"), QStringLiteral("Exit"), { 728, 512, 81, 33 });
 
-    QLabel *Label76 = add_label(QStringLiteral("Label76"), web_address(), {736, 576});
-    Label76->setFont(form_font(11));
-    set_text_colour(Label76, black);
+    QLabel *Label76 = add_label(QStringLiteral("Label76"), web_address(), { 736, 576 });
+    style_label(Label76, form_font(11), black);
     Label76->setAutoFillBackground(true);
     Label76->setMouseTracking(true);
     labels[76] = Label76;
-    for (QLabel *watched : {Label74, Label75, Label76})
+    for (QLabel *watched : { Label74, Label75, Label76 })
         watched->installEventFilter(this);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -167,7 +169,7 @@ TForm1::TForm1(QWidget *parent)
         setTabOrder(order[i - 1], order[i]);
 
     // Both sides start with their saber rows locked, without a recompute.
-    for (TSide side : {TSide::Light, TSide::Dark})
+    for (TSide side : { TSide::Light, TSide::Dark })
         for (int number = row_label(side, 12); number < row_label(side, 12) + 10; ++number)
             label(number)->setPalette(label(77)->palette());
 

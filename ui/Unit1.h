@@ -61,8 +61,8 @@ private:
     QLabel *label(int number) const { return labels[static_cast<std::size_t>(number)]; }
     QSlider *slider(TSide side, TPowerSlot slot) const;
 
-    std::array<QLabel *, 93> labels{}; // by design number; 78 to 82 do not exist
-    std::array<QSlider *, 26> trackbars{}; // TrackBar1 to TrackBar26
+    std::array<QLabel *, 93> labels {}; // by design number; 78 to 82 do not exist
+    std::array<QSlider *, 26> trackbars {}; // TrackBar1 to TrackBar26
     QComboBox *ComboBox1;
     QComboBox *ComboBox2;
     QCheckBox *CheckBox1;

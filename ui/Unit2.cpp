@@ -36,9 +36,9 @@ TForm2::TForm2(QWidget *parent)
     : TForm(QRect(192, 107, 485, 256), parent)
 {
     add_label(QStringLiteral("Label1"),
-              QStringLiteral("Paste this text into your autoexec.cfg in the base folder of your JK2 installation. "),
-              {48, 160});
-    QPushButton *Button1 = add_button(QStringLiteral("Button1"), QStringLiteral("Close"), {184, 192, 89, 25});
+        QStringLiteral("Paste this text into your autoexec.cfg in the base folder of your JK2 installation. "),
+        { 48, 160 });
+    QPushButton *Button1 = add_button(QStringLiteral("Button1"), QStringLiteral("Close"), { 184, 192, 89, 25 });
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 
     RichEdit1 = new TScriptEdit(QStringLiteral("RichEdit1"), surface());

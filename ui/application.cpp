@@ -85,8 +85,8 @@ TWindowSet::TWindowSet()
     Form4 = form4.get();
     // Closing the main window ends the program even while one of these is shown; closing one
     // of them only hides it.
-    for (QWidget *secondary : {static_cast<QWidget *>(Form2), static_cast<QWidget *>(Form3),
-                               static_cast<QWidget *>(Form4)})
+    for (QWidget *secondary :
+        { static_cast<QWidget *>(Form2), static_cast<QWidget *>(Form3), static_cast<QWidget *>(Form4) })
         secondary->setAttribute(Qt::WA_QuitOnClose, false);
 }
 

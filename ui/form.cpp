@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +10,14 @@
 
 QFont form_font(int pixel_height, bool bold)
 {
+    // Where the designed face is missing, the nearest sans-serif of the same widths comes first.
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+            { QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"), QStringLiteral("Arial"),
+                QStringLiteral("Liberation Sans") });
+        return true;
+    }();
+    Q_UNUSED(substituted);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixel_height);
@@ -69,16 +78,27 @@ void TForm::set_text_colour(QWidget *widget, QColor colour)
     widget->setPalette(palette);
 }
 
+void TForm::style_label(QLabel *label, const QFont &font, QColor colour)
+{
+    label->setFont(font);
+    set_text_colour(label, colour);
+    label->adjustSize();
+}
+
 void TForm::finish_controls()
 {
-    const QRect extent = surface_->childrenRect();
-    surface_->setFixedSize(design_outer_size.shrunkBy(design_frame_margins)
-                               .expandedTo(QSize(extent.right() + 1, extent.bottom() + 1)));
+    QRect extent;
     for (QWidget *control : surface_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        // A face wider than the designed one must not cut a caption short.
+        if (qobject_cast<QAbstractButton *>(control) && control->width() < control->sizeHint().width())
+            control->resize(control->sizeHint().width(), control->height());
         control->setAttribute(Qt::WA_NoMousePropagation);
         if (!qobject_cast<QLabel *>(control))
             control->setCursor(Qt::ArrowCursor);
+        extent |= control->geometry();
     }
+    surface_->setFixedSize(
+        design_outer_size.shrunkBy(design_frame_margins).expandedTo(QSize(extent.right() + 1, extent.bottom() + 1)));
 }
 
 // The designed size counts the frame and title bar; once the platform tells how large they

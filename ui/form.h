@@ -26,6 +26,8 @@ protected:
     QLabel *add_label(const QString &name, const QString &text, QPoint place);
     QPushButton *add_button(const QString &name, const QString &text, QRect place);
     void set_text_colour(QWidget *widget, QColor colour);
+    // A font and colour of the label's own; the label keeps fitting its text.
+    void style_label(QLabel *label, const QFont &font, QColor colour);
 
     // The window's own events: painting its surface and the pointer moving over the bare surface,
     // not over one of its controls.

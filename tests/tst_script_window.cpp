@@ -1,0 +1,140 @@
+// The script window: what "Create binds" puts there, what the player copies out of it, and how
+// it hides.
+#include "Unit1.h"
+#include "Unit2.h"
+#include "gui_helpers.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+namespace {
+
+void create_binds()
+{
+    QTest::mouseClick(control<QPushButton>(Form1, "Button1"), Qt::LeftButton);
+}
+
+QPlainTextEdit *box()
+{
+    return control<QPlainTextEdit>(Form2, "RichEdit1");
+}
+
+// Keeps the box's text as it stood when the box was first drawn.
+class FirstPaint : public QObject {
+public:
+    QString text;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && text.isNull())
+            text = box()->toPlainText();
+        return false;
+    }
+};
+
+} // namespace
+
+class TestScriptWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layout();
+    void first_drawn_with_the_script();
+    void copy_gives_the_three_lines();
+    void close_button_and_title_bar_hide_alike_data();
+    void close_button_and_title_bar_hide_alike();
+
+private:
+    std::unique_ptr<TWindowSet> windows;
+};
+
+void TestScriptWindow::init()
+{
+    windows = std::make_unique<TWindowSet>();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+void TestScriptWindow::cleanup()
+{
+    windows.reset();
+}
+
+void TestScriptWindow::layout()
+{
+    QCOMPARE(control<QLabel>(Form2, "Label1")->text(),
+        QString("Paste this text into your autoexec.cfg in the base folder of your JK2 installation. "));
+    QCOMPARE(control<QLabel>(Form2, "Label1")->pos(), QPoint(48, 160));
+    QCOMPARE(control(Form2, "Button1")->geometry(), QRect(184, 192, 89, 25));
+    QCOMPARE(box()->geometry(), QRect(32, 24, 409, 121));
+    QCOMPARE(box()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(box()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(box()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!box()->isReadOnly());
+    QCOMPARE(Form2->pos(), QPoint(192, 107));
+    QCOMPARE(control(Form2, "Button1")->nextInFocusChain(), box());
+}
+
+void TestScriptWindow::first_drawn_with_the_script()
+{
+    FirstPaint first;
+    box()->viewport()->installEventFilter(&first);
+    create_binds();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QTRY_VERIFY(!first.text.isNull());
+    QVERIFY(first.text.startsWith("set fstn \"set forcepowers 7-1-010000000000000000; "));
+    QVERIFY(!first.text.contains("RichEdit1"));
+}
+
+// Select all and copy, as the player does: the clipboard holds the script's three lines as
+// plain text, CR LF between them and nothing after the last.
+void TestScriptWindow::copy_gives_the_three_lines()
+{
+    create_binds();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    box()->setFocus();
+    QTest::keySequence(box(), QKeySequence::SelectAll);
+    QTest::keySequence(box(), QKeySequence::Copy);
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QCOMPARE(copied->formats(), QStringList { "text/plain" });
+    QCOMPARE(copied->text().toStdString(), Form2->script());
+    QCOMPARE(copied->text().size(), 287);
+    QVERIFY(copied->text().endsWith("\r\nbind A vstr fstn"));
+}
+
+void TestScriptWindow::close_button_and_title_bar_hide_alike_data()
+{
+    QTest::addColumn<bool>("title_bar");
+    QTest::newRow("Close") << false;
+    QTest::newRow("title bar") << true;
+}
+
+void TestScriptWindow::close_button_and_title_bar_hide_alike()
+{
+    QFETCH(bool, title_bar);
+    create_binds();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QTest::keyClicks(box(), "edited");
+    const std::string edited = Form2->script();
+    if (title_bar)
+        Form2->close();
+    else
+        QTest::mouseClick(control<QPushButton>(Form2, "Button1"), Qt::LeftButton);
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(Form2->script(), edited); // kept while hidden, until the next "Create binds"
+    create_binds();
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->script().size(), 287u);
+}
+
+QTEST_MAIN(TestScriptWindow)
+#include "tst_script_window.moc"
