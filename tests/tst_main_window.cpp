@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 
 #include <memory>
@@ -128,6 +130,7 @@ private slots:
     void link_hover_and_click();
     void secondary_windows_shown_in_place();
     void tab_order();
+    void scroll_bars_reach_the_controls();
 
 private:
     std::unique_ptr<TWindowSet> windows;
@@ -421,8 +424,11 @@ void TestMainWindow::create_binds_warnings()
     ModalAnswerer answerer;
     click("Button1");
     QCOMPARE(answerer.texts(), warnings);
-    for (const auto &box : answerer.boxes)
+    const QPoint screen_centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    for (const auto &box : answerer.boxes) {
         QCOMPARE(box.title, application_title());
+        QVERIFY((box.centre - screen_centre).manhattanLength() <= 4);
+    }
     QVERIFY(Form2->isVisible());
     QCOMPARE(Form2->script().size(), 287u);
 }
@@ -530,6 +536,16 @@ void TestMainWindow::tab_order()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(visited, expected);
+}
+
+void TestMainWindow::scroll_bars_reach_the_controls()
+{
+    QVERIFY(!Form1->horizontalScrollBar()->isVisible());
+    QVERIFY(!Form1->verticalScrollBar()->isVisible());
+    Form1->resize(400, 300);
+    QTRY_VERIFY(Form1->horizontalScrollBar()->isVisible());
+    QVERIFY(Form1->verticalScrollBar()->isVisible());
+    QCOMPARE(control(Form1, "Button6")->pos(), QPoint(728, 512)); // nothing moves
 }
 
 QTEST_MAIN(TestMainWindow)
