@@ -44,8 +44,11 @@ public:
 
     void show_level(TSide side, TPowerSlot slot, int level) override
     {
-        log.push_back(
-            std::string(side == TSide::Light ? "L" : "D") + std::to_string(slot) + "=" + std::to_string(level));
+        std::string entry(side == TSide::Light ? "L" : "D");
+        entry += std::to_string(slot);
+        entry += '=';
+        entry += std::to_string(level);
+        log.push_back(entry);
         int &position = slider[{ side, slot }];
         const int clamped = level < 0 ? 0 : level > max_level ? max_level : level;
         if (position == clamped)
