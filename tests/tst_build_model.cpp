@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <random>
+
 namespace {
 
 QString levels_of(const TBuild &build)
@@ -52,6 +54,8 @@ private slots:
     void rank_change_shows_only_its_side();
     void reset_on_reset_builds_shows_nothing();
     void level_out_of_range_adds_nothing();
+    void random_sequences_data();
+    void random_sequences();
 };
 
 void TestBuildModel::points_left_text_data()
@@ -216,6 +220,48 @@ void TestBuildModel::level_out_of_range_adds_nothing()
     m.model.level_changed(TSide::Light, 0, 3); // no such slot
     m.model.level_changed(TSide::Light, 14, 3);
     QCOMPARE(m.model.lused_pts(), 0);
+}
+
+void TestBuildModel::random_sequences_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    for (unsigned seed : {1u, 2u, 3u, 20261215u, 4242u, 99u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// Random moves of any slider, locked saber rows included (as a caller could send them), rank
+// choices including "nothing selected", and resets; after every step both displays, the
+// echoing and the plain one, show a build that keeps every rule, and the two agree.
+void TestBuildModel::random_sequences()
+{
+    QFETCH(unsigned, seed);
+    std::mt19937 random(seed);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    RecordedModel plain(false);
+    RecordedModel echoing(true);
+    for (int step = 0; step < 3000; ++step) {
+        const TSide side = pick(0, 1) ? TSide::Light : TSide::Dark;
+        const int kind = pick(0, 19);
+        QString op;
+        if (kind == 0) {
+            op = QStringLiteral("R");
+        } else if (kind <= 3) {
+            op = QStringLiteral("%1r%2").arg(side == TSide::Light ? 'L' : 'D').arg(pick(-1, rank_count - 1));
+        } else {
+            op = QStringLiteral("%1%2=%3").arg(side == TSide::Light ? 'L' : 'D').arg(pick(1, slot_count)).arg(pick(0, 3));
+        }
+        for (RecordedModel *m : {&plain, &echoing}) {
+            play(*m, op);
+            check_end_state(*m);
+        }
+        if (!QTest::currentTestFailed()) {
+            QCOMPARE(echoing.display.text, plain.display.text);
+            QCOMPARE(echoing.display.slider, plain.display.slider);
+            QCOMPARE(echoing.display.saber_enabled, plain.display.saber_enabled);
+        }
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("replay with seed %1: failed at step %2, %3").arg(seed).arg(step).arg(op)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestBuildModel)
