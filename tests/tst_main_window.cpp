@@ -5,6 +5,8 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "gui_helpers.h"
+#include "script/binds.h"
+#include "script/forces.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QSlider>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -131,6 +134,8 @@ private slots:
     void secondary_windows_shown_in_place();
     void tab_order();
     void scroll_bars_reach_the_controls();
+    void random_plans_data();
+    void random_plans();
 
 private:
     std::unique_ptr<TWindowSet> windows;
@@ -546,6 +551,67 @@ void TestMainWindow::scroll_bars_reach_the_controls()
     QTRY_VERIFY(Form1->horizontalScrollBar()->isVisible());
     QVERIFY(Form1->verticalScrollBar()->isVisible());
     QCOMPARE(control(Form1, "Button6")->pos(), QPoint(728, 512)); // nothing moves
+}
+
+void TestMainWindow::random_plans_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    for (unsigned seed : {7u, 1234u, 20261215u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// Random moves through the window's own controls. After each, the shown points left follow
+// from what the sliders and rank lists show; at the end "Create binds" writes exactly the
+// script of the shown sliders, ranks, key and check box.
+void TestMainWindow::random_plans()
+{
+    QFETCH(unsigned, seed);
+    std::mt19937 random(seed);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto shown_build = [](TSide side) {
+        TLevels levels{};
+        for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
+            levels[static_cast<std::size_t>(slot - 1)] = trackbar(side == TSide::Light ? slot : slot + 13)->value();
+        return levels;
+    };
+    const auto shown_rank = [](TSide side) {
+        return control<QComboBox>(Form1, side == TSide::Light ? "ComboBox1" : "ComboBox2")->currentIndex();
+    };
+    for (int step = 0; step < 200; ++step) {
+        const TSide side = pick(0, 1) ? TSide::Light : TSide::Dark;
+        const int kind = pick(0, 19);
+        QString op;
+        if (kind == 0) {
+            click("Button4");
+            op = QStringLiteral("Reset all");
+        } else if (kind == 1) {
+            QTest::mouseClick(control<QCheckBox>(Form1, "CheckBox1"), Qt::LeftButton);
+            op = QStringLiteral("Use visualization");
+        } else if (kind <= 4) {
+            op = QStringLiteral("%1r%2").arg(side == TSide::Light ? 'L' : 'D').arg(pick(0, rank_count - 1));
+        } else {
+            op = QStringLiteral("%1%2=%3").arg(side == TSide::Light ? 'L' : 'D').arg(pick(1, slot_count)).arg(pick(0, 3));
+        }
+        if (kind > 1)
+            plan(op);
+        for (TSide shown : {TSide::Light, TSide::Dark}) {
+            const TLevels levels = shown_build(shown);
+            int spent = 0;
+            for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
+                spent += level_cost(slot, levels[static_cast<std::size_t>(slot - 1)]);
+            const std::string expected
+                = points_left_text(rank_table[static_cast<std::size_t>(shown_rank(shown))].max_pts - spent);
+            QVERIFY2(label(shown == TSide::Light ? 66 : 73)->text().toStdString() == expected,
+                     qPrintable(QStringLiteral("replay with seed %1: step %2, %3").arg(seed).arg(step).arg(op)));
+        }
+    }
+    ModalAnswerer answerer;
+    click("Button1");
+    const std::string expected
+        = create_binds(format_forces(TSide::Light, shown_rank(TSide::Light) + 1, shown_build(TSide::Light)),
+                       format_forces(TSide::Dark, shown_rank(TSide::Dark) + 1, shown_build(TSide::Dark)), "A",
+                       control<QCheckBox>(Form1, "CheckBox1")->isChecked());
+    QCOMPARE(QByteArray::fromStdString(Form2->script()), QByteArray::fromStdString(expected));
 }
 
 QTEST_MAIN(TestMainWindow)
