@@ -1,7 +1,10 @@
-// The key chooser: the game's key names, one of which the bind script binds.
+// The key chooser: the game's key names, one of which the bind script binds. Confirming a key
+// hands it to the main window's build model and its "Current Key: " label.
 #pragma once
 
 #include "form.h"
+
+class QListWidget;
 
 class TForm3 : public TForm {
     Q_OBJECT
@@ -9,6 +12,14 @@ class TForm3 : public TForm {
 
 public:
     explicit TForm3(QWidget *parent = nullptr);
+
+private:
+    void FormCreate();
+    void Button1Click();
+    void ListBox1DblClick();
+    void confirm();
+
+    QListWidget *ListBox1;
 };
 
 extern TForm3 *Form3;
