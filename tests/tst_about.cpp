@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QWindow>
 
@@ -108,7 +109,7 @@ void TestAbout::about_shows_the_window_with_a_black_link()
     QVERIFY(address.right() < stop.left());
     QVERIFY(stop.left() - address.right() <= 3);
     QVERIFY(address.width() >= link(Form4)->sizeHint().width());
-    QVERIFY(Form4->surface()->width() <= Form4->viewport()->width());
+    QVERIFY(Form4->surface()->width() <= Form4->scroll_area()->viewport()->width());
 }
 
 // Paths of the pointer, each starting over the bare window, and where they leave the link.

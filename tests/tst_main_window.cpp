@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -545,18 +546,18 @@ void TestMainWindow::tab_order()
 
 void TestMainWindow::scroll_bars_reach_the_controls()
 {
-    QVERIFY(!Form1->horizontalScrollBar()->isVisible());
-    QVERIFY(!Form1->verticalScrollBar()->isVisible());
+    QVERIFY(!Form1->scroll_area()->horizontalScrollBar()->isVisible());
+    QVERIFY(!Form1->scroll_area()->verticalScrollBar()->isVisible());
     Form1->resize(400, 300);
-    QTRY_VERIFY(Form1->horizontalScrollBar()->isVisible());
-    QVERIFY(Form1->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(Form1->scroll_area()->horizontalScrollBar()->isVisible());
+    QVERIFY(Form1->scroll_area()->verticalScrollBar()->isVisible());
     QCOMPARE(control(Form1, "Button6")->pos(), QPoint(728, 512)); // nothing moves
 }
 
 void TestMainWindow::random_plans_data()
 {
     QTest::addColumn<unsigned>("seed");
-    for (unsigned seed : {7u, 1234u, 20261215u})
+    for (unsigned seed : { 7u, 1234u, 20261215u })
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
@@ -569,7 +570,7 @@ void TestMainWindow::random_plans()
     std::mt19937 random(seed);
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     const auto shown_build = [](TSide side) {
-        TLevels levels{};
+        TLevels levels {};
         for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
             levels[static_cast<std::size_t>(slot - 1)] = trackbar(side == TSide::Light ? slot : slot + 13)->value();
         return levels;
@@ -590,11 +591,14 @@ void TestMainWindow::random_plans()
         } else if (kind <= 4) {
             op = QStringLiteral("%1r%2").arg(side == TSide::Light ? 'L' : 'D').arg(pick(0, rank_count - 1));
         } else {
-            op = QStringLiteral("%1%2=%3").arg(side == TSide::Light ? 'L' : 'D').arg(pick(1, slot_count)).arg(pick(0, 3));
+            op = QStringLiteral("%1%2=%3")
+                     .arg(side == TSide::Light ? 'L' : 'D')
+                     .arg(pick(1, slot_count))
+                     .arg(pick(0, 3));
         }
         if (kind > 1)
             plan(op);
-        for (TSide shown : {TSide::Light, TSide::Dark}) {
+        for (TSide shown : { TSide::Light, TSide::Dark }) {
             const TLevels levels = shown_build(shown);
             int spent = 0;
             for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
@@ -602,15 +606,15 @@ void TestMainWindow::random_plans()
             const std::string expected
                 = points_left_text(rank_table[static_cast<std::size_t>(shown_rank(shown))].max_pts - spent);
             QVERIFY2(label(shown == TSide::Light ? 66 : 73)->text().toStdString() == expected,
-                     qPrintable(QStringLiteral("replay with seed %1: step %2, %3").arg(seed).arg(step).arg(op)));
+                qPrintable(QStringLiteral("replay with seed %1: step %2, %3").arg(seed).arg(step).arg(op)));
         }
     }
     ModalAnswerer answerer;
     click("Button1");
     const std::string expected
         = create_binds(format_forces(TSide::Light, shown_rank(TSide::Light) + 1, shown_build(TSide::Light)),
-                       format_forces(TSide::Dark, shown_rank(TSide::Dark) + 1, shown_build(TSide::Dark)), "A",
-                       control<QCheckBox>(Form1, "CheckBox1")->isChecked());
+            format_forces(TSide::Dark, shown_rank(TSide::Dark) + 1, shown_build(TSide::Dark)), "A",
+            control<QCheckBox>(Form1, "CheckBox1")->isChecked());
     QCOMPARE(QByteArray::fromStdString(Form2->script()), QByteArray::fromStdString(expected));
 }
 

@@ -78,6 +78,7 @@ TForm1::TForm1(QWidget *parent)
             const int number = side == TSide::Light ? slot : slot + 13;
             auto *trackbar = new QSlider(Qt::Horizontal, surface());
             trackbar->setObjectName(name("TrackBar", number));
+            trackbar->setAccessibleName(text(power_name(side, slot)));
             trackbar->setGeometry(x0 + 48, y0 + 24, 121, 25);
             trackbar->setRange(0, max_level);
             trackbar->setTickPosition(QSlider::TicksBelow);

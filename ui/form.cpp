@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QVBoxLayout>
 #include <QWindow>
 
 QFont form_font(int pixel_height, bool bold)
@@ -33,13 +35,18 @@ constexpr QMargins design_frame_margins(4, 30, 4, 4);
 } // namespace
 
 TForm::TForm(QRect design_frame, QWidget *parent)
-    : QScrollArea(parent)
+    : QWidget(parent)
+    , scroll_area_(new QScrollArea(this))
     , surface_(new QWidget)
     , design_outer_size(design_frame.size())
 {
     setWindowTitle(QStringLiteral("Orvanel"));
-    setFrameShape(QFrame::NoFrame);
     setFont(form_font(11));
+    scroll_area_->setFrameShape(QFrame::NoFrame);
+    scroll_area_->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll_area_);
 
     QPalette surface_palette = palette();
     surface_palette.setColor(QPalette::Window, surface_palette.color(QPalette::Button));
@@ -47,7 +54,7 @@ TForm::TForm(QRect design_frame, QWidget *parent)
     surface_->setAutoFillBackground(true);
     surface_->setMouseTracking(true);
     surface_->installEventFilter(this);
-    setWidget(surface_);
+    scroll_area_->setWidget(surface_);
 
     move(design_frame.topLeft());
     resize(design_frame.size());
@@ -105,7 +112,7 @@ void TForm::finish_controls()
 // are, the window's own area shrinks by them so the outer size is the designed one.
 void TForm::showEvent(QShowEvent *event)
 {
-    QScrollArea::showEvent(event);
+    QWidget::showEvent(event);
     if (sized || !windowHandle())
         return;
     sized = true;
@@ -124,5 +131,5 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
             FormMouseMove();
         }
     }
-    return QScrollArea::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }

@@ -4,16 +4,17 @@
 #pragma once
 
 #include <QFont>
-#include <QScrollArea>
+#include <QWidget>
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // The window font at the given character height, "MS Sans Serif" where it exists, else the
 // nearest sans-serif.
 QFont form_font(int pixel_height, bool bold = false);
 
-class TForm : public QScrollArea {
+class TForm : public QWidget {
     Q_OBJECT
 
 public:
@@ -21,6 +22,7 @@ public:
     explicit TForm(QRect design_frame, QWidget *parent = nullptr);
 
     QWidget *surface() const { return surface_; }
+    QScrollArea *scroll_area() const { return scroll_area_; }
 
 protected:
     QLabel *add_label(const QString &name, const QString &text, QPoint place);
@@ -44,6 +46,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QScrollArea *scroll_area_;
     QWidget *surface_;
     QSize design_outer_size;
     bool sized = false;
