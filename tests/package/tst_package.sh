@@ -77,7 +77,8 @@ for ((i = 0; i < 100; ++i)); do
     sleep 0.1
 done
 [[ -s $work/display ]] || fail "Xvfb gave no display number"
-export DISPLAY=:$(<"$work/display")
+DISPLAY=:$(<"$work/display")
+export DISPLAY
 xauth -q add "$DISPLAY" . "$cookie"
 
 # The installed program, as a desktop starts it: the X server, a home of its own.
