@@ -34,9 +34,9 @@ tarballs=("$out"/orvanel-*.tar.gz)
 [[ ${#tarballs[@]} == 1 && -f ${tarballs[0]} ]] || fail "expected one tarball, found: ${tarballs[*]}"
 deb=${debs[0]}
 
-# What a desktop looks for, under the package's /usr and under the tarball's top folder.
+# What a desktop looks for, and the licence, under the package's /usr and under the tarball's top folder.
 files=(bin/orvanel "share/applications/$id.desktop" "share/icons/hicolor/scalable/apps/$id.svg"
-    "share/metainfo/$id.metainfo.xml")
+    "share/metainfo/$id.metainfo.xml" share/doc/orvanel/LICENSE)
 deb_list=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 tar_list=$(tar -tzf "${tarballs[0]}" | cut -d/ -f2-)
 for file in "${files[@]}"; do
