@@ -81,8 +81,10 @@ DISPLAY=:$(<"$work/display")
 export DISPLAY
 xauth -q add "$DISPLAY" . "$cookie"
 
-# The installed program, as a desktop starts it: the X server, a home of its own.
-unset QT_QPA_PLATFORM
+# The installed program, as a desktop starts it, on that X server even from a Wayland session,
+# with a home of its own.
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
