@@ -14,6 +14,11 @@ fi
 
 # Liberation Sans stands in for the windows' designed face; DejaVu keeps the tests' text the same.
 packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
+# For the package test alone: what cpack needs for a Debian package (dpkg-dev, file), the metadata
+# validators, and a private X server to start the installed program in.
+if [[ $mode == test ]]; then
+    packages+=(dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
