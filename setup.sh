@@ -14,10 +14,12 @@ fi
 
 # Liberation Sans stands in for the windows' designed face; DejaVu keeps the tests' text the same.
 packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
-# For the package test alone: what cpack needs for a Debian package (dpkg-dev, file), the metadata
-# validators, and a private X server to start the installed program in.
+# For the tests alone: what cpack needs for a Debian package (dpkg-dev, file), the metadata
+# validators, and a private X server with the mouse, keys, clipboard and accessibility bus that
+# the installed program's start and the player's sessions are driven through.
 if [[ $mode == test ]]; then
-    packages+=(dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool)
+    packages+=(dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool xclip dbus at-spi2-core
+        python3-pyatspi python3-xlib)
 fi
 
 missing=()

@@ -225,7 +225,7 @@ void TestBuildModel::level_out_of_range_adds_nothing()
 void TestBuildModel::random_sequences_data()
 {
     QTest::addColumn<unsigned>("seed");
-    for (unsigned seed : {1u, 2u, 3u, 20261215u, 4242u, 99u})
+    for (unsigned seed : { 1u, 2u, 3u, 20261215u, 4242u, 99u })
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
@@ -248,9 +248,12 @@ void TestBuildModel::random_sequences()
         } else if (kind <= 3) {
             op = QStringLiteral("%1r%2").arg(side == TSide::Light ? 'L' : 'D').arg(pick(-1, rank_count - 1));
         } else {
-            op = QStringLiteral("%1%2=%3").arg(side == TSide::Light ? 'L' : 'D').arg(pick(1, slot_count)).arg(pick(0, 3));
+            op = QStringLiteral("%1%2=%3")
+                     .arg(side == TSide::Light ? 'L' : 'D')
+                     .arg(pick(1, slot_count))
+                     .arg(pick(0, 3));
         }
-        for (RecordedModel *m : {&plain, &echoing}) {
+        for (RecordedModel *m : { &plain, &echoing }) {
             play(*m, op);
             check_end_state(*m);
         }

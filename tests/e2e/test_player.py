@@ -1,0 +1,241 @@
+"""A player's sessions with the real program, through the screen, the mouse, the keyboard, the
+clipboard and the accessibility bus only. Started by ./run, which provides the X server and the
+buses."""
+
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+import pyatspi
+from Xlib import X, display as xdisplay, protocol
+
+PROGRAM = os.environ["ORVANEL_PROGRAM"]
+
+LIGHT_WARNING = "Warning: You spent more points than possible for the rank you selected. (Light Side)"
+DARK_WARNING = "Warning: You spent more points than possible for the rank you selected. (Dark Side)"
+
+# Where the controls stand inside their windows.
+SLIDER_ROWS = {1: (72, 56), 8: (320, 248)}  # slot: slider's left, top
+RANK_LIST = (650, 394)
+BUTTONS = {
+    "Light Side": (76, 528), "Dark Side": (76, 576), "Select Key": (188, 528), "Reset all": (188, 576),
+    "Create binds": (548, 528), "About": (680, 528), "Exit": (768, 528),
+}
+SCRIPT_BOX = (236, 84)
+KEY_LIST = (104, 196)
+KEY_OK = (104, 396)
+
+
+def xdotool(*args, check=True):
+    return subprocess.run(["xdotool", *map(str, args)], check=check, capture_output=True, text=True).stdout
+
+
+def until(condition, what, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def script(light, dark, key):
+    return (f'set fstn "set forcepowers {light}; echo "Light Side";echo "Light Side";echo "Light Side";'
+            f'bind {key} vstr rstn;forcechanged;"\r\n'
+            f'set rstn "set forcepowers {dark}; echo "Dark Side";echo "Dark Side";echo "Dark Side";'
+            f'bind {key} vstr fstn;forcechanged;"\r\n'
+            f"bind {key} vstr fstn")
+
+
+class Session:
+    """One run of the program, in a home and working folder of its own."""
+
+    def __init__(self):
+        self.home = tempfile.TemporaryDirectory()
+        self.cwd = tempfile.TemporaryDirectory()
+        env = dict(os.environ, HOME=self.home.name, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.process = subprocess.Popen([PROGRAM], cwd=self.cwd.name, env=env)
+        self.main = until(lambda: self.window(883, 640), "the main window")
+
+    # The screen.
+
+    def windows(self, caption="Orvanel"):
+        found = xdotool("search", "--onlyvisible", "--name", f"^{caption}$", check=False).split()
+        return [int(w) for w in found]
+
+    def geometry(self, window):
+        fields = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
+        return int(fields["X"]), int(fields["Y"]), int(fields["WIDTH"]), int(fields["HEIGHT"])
+
+    def window(self, width, height, caption="Orvanel"):
+        for window in self.windows(caption):
+            if self.geometry(window)[2:] == (width, height):
+                return window
+        return None
+
+    # The mouse and the keyboard.
+
+    def click(self, window, place, button=1):
+        xdotool("mousemove", "--window", window, *place, "click", button)
+
+    def press(self, name):
+        self.click(self.main, BUTTONS[name])
+
+    def wheel_up(self, window, place, notches):
+        xdotool("mousemove", "--window", window, *place)
+        for _ in range(notches):
+            xdotool("click", 4)
+
+    def keys(self, *names):
+        xdotool("key", "--delay", 30, *names)
+
+    def move_slider(self, slot, notches):
+        left, top = SLIDER_ROWS[slot]
+        self.wheel_up(self.main, (left + 60, top + 12), notches)
+
+    def choose_rank(self, index):
+        self.click(self.main, RANK_LIST)
+        self.keys("Home", *["Down"] * index, "Return")
+
+    # What a screen reader reads.
+
+    def application(self):
+        def find():
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            return None
+        return until(find, "the program on the accessibility bus")
+
+    def shown(self, role):
+        found = []
+
+        def walk(node):
+            for child in node:
+                if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
+                    continue
+                if child.getRole() == role:
+                    found.append(child)
+                walk(child)
+        walk(self.application())
+        return found
+
+    def label_starting(self, prefix):
+        texts = [label.name for label in self.shown(pyatspi.ROLE_LABEL) if label.name.startswith(prefix)]
+        return texts[0] if len(texts) == 1 else texts
+
+    def answer_box(self):
+        """Reads the message box that is up, and answers it with Enter."""
+        def box_text():
+            for box in self.shown(pyatspi.ROLE_ALERT) + self.shown(pyatspi.ROLE_DIALOG):
+                texts = [child.name for child in box if child is not None and child.getRole() == pyatspi.ROLE_LABEL
+                         and child.name]
+                if texts:
+                    return texts
+            return None
+        texts = until(box_text, "a message box")
+        self.keys("Return")
+        until(lambda: box_text() != texts, "the message box to close")
+        return texts
+
+    # The clipboard.
+
+    def copy_script(self):
+        box = until(lambda: self.window(485, 256), "the script window")
+        self.click(box, SCRIPT_BOX)
+        self.keys("ctrl+a", "ctrl+c")
+        return until(lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True).stdout,
+                     "the copied script").decode("latin-1")
+
+    # The end.
+
+    def close_with_title_bar(self, window):
+        """What the title bar's close box does: the window is asked to close. With the
+        accessibility bus up in a fresh X server, the toolkit now and then lets the first such
+        request pass unheeded (about one run in twenty, with or without other input before it);
+        a second request, as a player would click again, is heeded."""
+        self.ask_to_close(window)
+        try:
+            self.process.wait(timeout=3)
+        except subprocess.TimeoutExpired:
+            self.ask_to_close(window)
+
+    def ask_to_close(self, window):
+        x = xdisplay.Display()
+        target = x.create_resource_object("window", window)
+        protocols = x.intern_atom("WM_PROTOCOLS")
+        event = protocol.event.ClientMessage(window=target, client_type=protocols,
+                                             data=(32, [x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        target.send_event(event)
+        x.flush()
+        x.close()
+
+    def wait_end(self):
+        try:
+            return self.process.wait(timeout=10)
+        finally:
+            self.left_behind = os.listdir(self.home.name) + os.listdir(self.cwd.name)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.home.cleanup()
+        self.cwd.cleanup()
+
+
+class PlayerTest(unittest.TestCase):
+    def setUp(self):
+        self.session = Session()
+        self.addCleanup(self.session.stop)
+
+    def test_start_shows_the_main_window_alone(self):
+        s = self.session
+        self.assertEqual(s.geometry(s.main), (264, 82, 883, 640))
+        self.assertEqual(s.windows(), [s.main])
+        self.assertEqual(s.label_starting("Points left: "), "Points left: 100")
+        self.assertEqual(s.label_starting("Current Key: "), "Current Key: A")
+        s.press("Exit")
+        self.assertEqual(s.wait_end(), 0)
+        self.assertEqual(s.left_behind, [])
+
+    def test_plan_both_builds_and_copy_the_script(self):
+        s = self.session
+        # Light: Initiate with Force Jump at 3 spends 8 of 5 points.
+        s.choose_rank(0)
+        s.move_slider(1, 2)
+        self.assertEqual(s.label_starting("Points left: "), "Points left: -3")
+        # Dark: Padawan with Force Lightning at 3 spends 15 of 10.
+        s.press("Dark Side")
+        s.choose_rank(1)
+        s.move_slider(8, 3)
+        self.assertEqual(s.label_starting("Points left: "), "Points left: -5")
+
+        s.press("Create binds")
+        self.assertEqual(s.answer_box(), [LIGHT_WARNING])
+        self.assertEqual(s.answer_box(), [DARK_WARNING])
+        expected = script("1-1-030000000000000000", "2-2-010000030000000000", "A")
+        self.assertEqual(s.copy_script(), expected)
+
+        # A key chosen in the chooser reaches the next script.
+        s.press("Select Key")
+        chooser = until(lambda: s.window(214, 449), "the key chooser")
+        s.click(chooser, KEY_LIST)
+        xdotool("type", "--delay", 20, "MOUSE3")
+        s.click(chooser, KEY_OK)
+        until(lambda: s.label_starting("Current Key: ") == "Current Key: MOUSE3", "the new key on the main window")
+        s.press("Create binds")
+        s.answer_box()
+        s.answer_box()
+        self.assertEqual(s.copy_script(), expected.replace("bind A ", "bind MOUSE3 "))
+
+        s.close_with_title_bar(s.main)
+        self.assertEqual(s.wait_end(), 0)
+        self.assertEqual(s.left_behind, [])
+
+
+if __name__ == "__main__":
+    unittest.main()
