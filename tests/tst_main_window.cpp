@@ -335,6 +335,12 @@ void TestMainWindow::saber_rows_lock_and_unlock()
     QCOMPARE(label(66)->text(), QString("Points left: 100"));
     QCOMPARE(Form1->model.lused_pts(), 0);
     QCOMPARE(label(73)->text(), QString("Points left: 100"));
+
+    // Unlocked again: the rows take the captions' colour back.
+    move_slider(trackbar(11), 1);
+    QVERIFY(trackbar(12)->isEnabled());
+    for (int number = 56; number <= 65; ++number)
+        QCOMPARE(text_colour(label(number)), text_colour(label(7)));
 }
 
 void TestMainWindow::rank_chosen_with_the_keyboard()

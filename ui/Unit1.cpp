@@ -197,6 +197,12 @@ void TForm1::show_level(TSide side, TPowerSlot slot, int level)
 
 void TForm1::show_saber_rows(TSide side, bool enabled)
 {
+    // Every slider move shows both sides' saber rows again; setting ten labels' palettes costs
+    // more than all the rest of the move, so rows already shown this way are left as they are.
+    bool &shown = saber_rows_enabled[side == TSide::Light ? 0 : 1];
+    if (shown == enabled)
+        return;
+    shown = enabled;
     slider(side, 12)->setEnabled(enabled);
     slider(side, 13)->setEnabled(enabled);
     const QPalette &caption = label(enabled ? 7 : 77)->palette();
