@@ -186,7 +186,11 @@ void TForm1::show_points_left(TSide side, const std::string &shown)
 {
     QLabel *points = label(side == TSide::Light ? 66 : 73);
     points->setText(text(shown));
-    points->adjustSize();
+    // Within a slider's change, nested changes may show a side several times before they
+    // settle; fitting the label to its text is the costly part, so it is done once, when the
+    // outermost change is done.
+    if (slider_changes == 0)
+        points->adjustSize();
 }
 
 void TForm1::show_level(TSide side, TPowerSlot slot, int level)
@@ -283,6 +287,20 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 void TForm1::TrackBarChange(QSlider *trackbar)
 {
     const auto index = static_cast<int>(std::find(trackbars.begin(), trackbars.end(), trackbar) - trackbars.begin());
+    struct Nesting {
+        TForm1 &form;
+        explicit Nesting(TForm1 &form)
+            : form(form)
+        {
+            ++form.slider_changes;
+        }
+        ~Nesting()
+        {
+            if (--form.slider_changes == 0)
+                for (int number : { 66, 73 })
+                    form.label(number)->adjustSize();
+        }
+    } nesting(*this);
     if (index < slot_count)
         model.level_changed(TSide::Light, index + 1, trackbar->value());
     else
