@@ -38,7 +38,13 @@ cmake --build "$build" --parallel "$(nproc)"
 
 if [[ $mode == test ]]; then
     # The window tests run on Qt's offscreen platform: no display needed.
-    cd "$build"
+    (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
+    # Then every test again in a build of its own under AddressSanitizer, UndefinedBehaviorSanitizer
+    # and LeakSanitizer: a memory error, undefined behaviour or a leak at any exit fails the test.
+    sanitized="build-sanitize"
+    cmake -S . -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_SANITIZE=ON
+    cmake --build "$sanitized" --parallel "$(nproc)"
+    cd "$sanitized"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
     exit
 fi
