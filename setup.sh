@@ -14,10 +14,11 @@ fi
 
 # Liberation Sans stands in for the windows' designed face; DejaVu keeps the tests' text the same.
 packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
-# For the package test alone: what cpack needs for a Debian package (dpkg-dev, file), the metadata
-# validators, and a private X server to start the installed program in.
+# For the tests alone: what the package test needs (cpack's dpkg-dev and file, the metadata
+# validators, a private X server to start the installed program in), and strace, which watches
+# that the program writes no file and opens no network socket.
 if [[ $mode == test ]]; then
-    packages+=(dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool)
+    packages+=(dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool strace)
 fi
 
 missing=()
