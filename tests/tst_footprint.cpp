@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // One system call as strace writes it: "openat(AT_FDCWD, \"/etc/fonts/fonts.conf\", O_RDONLY) = 3".
