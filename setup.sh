@@ -15,11 +15,12 @@ fi
 # Liberation Sans stands in for the windows' designed face; DejaVu keeps the tests' text the same.
 packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # For the tests alone: what cpack needs for a Debian package (dpkg-dev, file), the metadata
-# validators, and a private X server with the mouse, keys, clipboard and accessibility bus that
-# the installed program's start and the player's sessions are driven through.
+# validators, a private X server with the mouse, keys, clipboard and accessibility bus that the
+# installed program's start and the player's sessions are driven through, and strace, which
+# watches that the program writes no file and opens no network socket.
 if [[ $mode == test ]]; then
     packages+=(dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool xclip dbus at-spi2-core
-        python3-pyatspi python3-xlib)
+        python3-pyatspi python3-xlib strace)
 fi
 
 missing=()
@@ -40,7 +41,13 @@ cmake --build "$build" --parallel "$(nproc)"
 
 if [[ $mode == test ]]; then
     # The window tests run on Qt's offscreen platform: no display needed.
-    cd "$build"
+    (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
+    # Then every test again in a build of its own under AddressSanitizer, UndefinedBehaviorSanitizer
+    # and LeakSanitizer: a memory error, undefined behaviour or a leak at any exit fails the test.
+    sanitized="build-sanitize"
+    cmake -S . -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_SANITIZE=ON
+    cmake --build "$sanitized" --parallel "$(nproc)"
+    cd "$sanitized"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
     exit
 fi

@@ -1,5 +1,6 @@
-// The program's start and end as main runs them, for tst_lifecycle to watch from outside:
-//   lifecycle_probe exit|close-main|close-secondary|failure
+// The program's start and end as main runs them, for tst_lifecycle and tst_footprint to watch
+// from outside:
+//   lifecycle_probe exit|close-main|close-secondary|failure|session
 // It prints what it saw on standard output.
 #include "Unit1.h"
 #include "Unit2.h"
@@ -7,8 +8,12 @@
 #include "Unit4.h"
 #include "application.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +38,54 @@ protected:
         return QObject::event(e);
     }
 };
+
+void click(QWidget *window, const char *button)
+{
+    QTest::mouseClick(window->findChild<QAbstractButton *>(QLatin1String(button)), Qt::LeftButton);
+}
+
+void press(QWidget *window, const char *control, Qt::Key key, int times)
+{
+    auto *target = window->findChild<QWidget *>(QLatin1String(control));
+    for (int i = 0; i < times; ++i)
+        QTest::keyClick(target, key);
+}
+
+// A whole session as a player has it, ended by "Exit": Light Jump 3, Saber Attack 2 and Saber
+// Defend 1 at Jedi Knight; Dark Grip 3 and Lightning 3 at Initiate, which overspends; the fourth
+// key of the chooser; visualization on; the About window opened and closed; "Create binds", its
+// warning answered, and the script printed line by line.
+void session()
+{
+    press(Form1, "TrackBar1", Qt::Key_Right, 2);
+    press(Form1, "TrackBar11", Qt::Key_Right, 2);
+    press(Form1, "TrackBar12", Qt::Key_Right, 1);
+    press(Form1, "ComboBox1", Qt::Key_Up, 1);
+    click(Form1, "Button3");
+    press(Form1, "TrackBar19", Qt::Key_Right, 3);
+    press(Form1, "TrackBar21", Qt::Key_Right, 3);
+    press(Form1, "ComboBox2", Qt::Key_Up, 6);
+    click(Form1, "Button5");
+    press(Form3, "ListBox1", Qt::Key_Down, 3);
+    click(Form3, "Button1");
+    QTest::mouseClick(Form1->findChild<QCheckBox *>("CheckBox1"), Qt::LeftButton);
+    click(Form1, "Button7");
+    click(Form4, "Button1");
+
+    auto *answer = new QTimer(Form1);
+    QObject::connect(answer, &QTimer::timeout, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->isVisible()) {
+            say("warning: " + box->text());
+            box->accept();
+        }
+    });
+    answer->start(10);
+    click(Form1, "Button1");
+    for (const QString &line : QString::fromStdString(Form2->script()).split(QStringLiteral("\r\n")))
+        say("script: " + line);
+    click(Form1, "Button6");
+}
 
 } // namespace
 
@@ -70,6 +123,8 @@ int main(int argc, char *argv[])
                         .arg(Form3->isVisible())
                         .arg(Form2->isVisible()));
                 Form1->close();
+            } else if (scenario == u"session") {
+                session();
             } else if (scenario == u"failure") {
                 QTimer::singleShot(50, [] {
                     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());

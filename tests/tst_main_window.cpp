@@ -297,6 +297,9 @@ void TestMainWindow::slider_moves()
     plan(ops);
     QCOMPARE(label(66)->text(), light);
     QCOMPARE(label(73)->text(), dark);
+    // Fitted to the text once a slider's change is done, nested changes or not.
+    QCOMPARE(label(66)->size(), label(66)->sizeHint());
+    QCOMPARE(label(73)->size(), label(73)->sizeHint());
     QVERIFY(trackbar(1)->value() >= 1);
     QVERIFY(trackbar(14)->value() >= 1);
 }
@@ -333,8 +336,15 @@ void TestMainWindow::saber_rows_lock_and_unlock()
     for (int number = 56; number <= 65; ++number)
         QCOMPARE(text_colour(label(number)), grey);
     QCOMPARE(label(66)->text(), QString("Points left: 100"));
+    QCOMPARE(label(66)->size(), label(66)->sizeHint());
     QCOMPARE(Form1->model.lused_pts(), 0);
     QCOMPARE(label(73)->text(), QString("Points left: 100"));
+
+    // Unlocked again: the rows take the captions' colour back.
+    move_slider(trackbar(11), 1);
+    QVERIFY(trackbar(12)->isEnabled());
+    for (int number = 56; number <= 65; ++number)
+        QCOMPARE(text_colour(label(number)), text_colour(label(7)));
 }
 
 void TestMainWindow::rank_chosen_with_the_keyboard()

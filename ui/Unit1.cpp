@@ -186,7 +186,11 @@ void TForm1::show_points_left(TSide side, const std::string &shown)
 {
     QLabel *points = label(side == TSide::Light ? 66 : 73);
     points->setText(text(shown));
-    points->adjustSize();
+    // Within a slider's change, nested changes may show a side several times before they
+    // settle; fitting the label to its text is the costly part, so it is done once, when the
+    // outermost change is done.
+    if (slider_changes == 0)
+        points->adjustSize();
 }
 
 void TForm1::show_level(TSide side, TPowerSlot slot, int level)
@@ -197,6 +201,12 @@ void TForm1::show_level(TSide side, TPowerSlot slot, int level)
 
 void TForm1::show_saber_rows(TSide side, bool enabled)
 {
+    // Every slider move shows both sides' saber rows again; setting ten labels' palettes costs
+    // more than all the rest of the move, so rows already shown this way are left as they are.
+    bool &shown = saber_rows_enabled[side == TSide::Light ? 0 : 1];
+    if (shown == enabled)
+        return;
+    shown = enabled;
     slider(side, 12)->setEnabled(enabled);
     slider(side, 13)->setEnabled(enabled);
     const QPalette &caption = label(enabled ? 7 : 77)->palette();
@@ -277,6 +287,20 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 void TForm1::TrackBarChange(QSlider *trackbar)
 {
     const auto index = static_cast<int>(std::find(trackbars.begin(), trackbars.end(), trackbar) - trackbars.begin());
+    struct Nesting {
+        TForm1 &form;
+        explicit Nesting(TForm1 &form)
+            : form(form)
+        {
+            ++form.slider_changes;
+        }
+        ~Nesting()
+        {
+            if (--form.slider_changes == 0)
+                for (int number : { 66, 73 })
+                    form.label(number)->adjustSize();
+        }
+    } nesting(*this);
     if (index < slot_count)
         model.level_changed(TSide::Light, index + 1, trackbar->value());
     else

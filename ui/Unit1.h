@@ -71,6 +71,8 @@ private:
     std::string dforces_;
     int light_clicks = 0;
     int dark_clicks = 0;
+    std::array<bool, 2> saber_rows_enabled {}; // Light, Dark: as shown, locked at the start
+    int slider_changes = 0; // slider changes being handled, nested ones included
 };
 
 extern TForm1 *Form1;
