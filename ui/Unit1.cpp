@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 
 #include <algorithm>
@@ -287,20 +288,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 void TForm1::TrackBarChange(QSlider *trackbar)
 {
     const auto index = static_cast<int>(std::find(trackbars.begin(), trackbars.end(), trackbar) - trackbars.begin());
-    struct Nesting {
-        TForm1 &form;
-        explicit Nesting(TForm1 &form)
-            : form(form)
-        {
-            ++form.slider_changes;
-        }
-        ~Nesting()
-        {
-            if (--form.slider_changes == 0)
-                for (int number : { 66, 73 })
-                    form.label(number)->adjustSize();
-        }
-    } nesting(*this);
+    ++slider_changes;
+    const auto fit_when_settled = qScopeGuard([this] {
+        if (--slider_changes == 0)
+            for (int number : { 66, 73 })
+                label(number)->adjustSize();
+    });
     if (index < slot_count)
         model.level_changed(TSide::Light, index + 1, trackbar->value());
     else

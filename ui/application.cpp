@@ -15,10 +15,15 @@ namespace {
 
 bool ending = false;
 
+void show_box(QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, application_title(), text, QMessageBox::Ok);
+    box.exec();
+}
+
 void error_box(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, application_title(), text, QMessageBox::Ok);
-    box.exec();
+    show_box(QMessageBox::Critical, text);
 }
 
 } // namespace
@@ -50,11 +55,6 @@ void end_program()
     QCoreApplication::exit(0);
 }
 
-bool program_ending()
-{
-    return ending;
-}
-
 QString application_title(const QString &program_file)
 {
     QString name = QFileInfo(program_file).fileName();
@@ -69,8 +69,7 @@ QString application_title()
 
 void message_box(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, application_title(), text, QMessageBox::Ok);
-    box.exec();
+    show_box(QMessageBox::NoIcon, text);
 }
 
 TWindowSet::TWindowSet()

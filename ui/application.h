@@ -25,7 +25,6 @@ public:
 // Ends the program from inside a handler: the event loop handles no further event and returns
 // 0. Only the loop of a TApplication drops the remaining events.
 void end_program();
-bool program_ending();
 
 // The title the program never sets: the program file's name without its folder, cut at its
 // first dot, every letter after the first in lower case.
