@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 #include <QWindow>
@@ -72,6 +73,8 @@ private slots:
     void link_click_data();
     void link_click();
     void the_two_links_keep_their_own_states();
+    void bare_window_beyond_the_controls_data();
+    void bare_window_beyond_the_controls();
     void about_again_and_close_keep_the_link_state();
 
 private:
@@ -200,6 +203,38 @@ void TestAbout::the_two_links_keep_their_own_states()
 
     move_pointer(Form4, QStringLiteral("surface"));
     QCOMPARE(link_colour(Form4), black);
+}
+
+void TestAbout::bare_window_beyond_the_controls_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::newRow("main window") << 1;
+    QTest::newRow("About window") << 4;
+}
+
+// An enlarged window shows bare window beyond its controls' surface, as does the strip a window
+// manager's frame leaves: a pointer move there resets the link as over the rest of the window.
+void TestAbout::bare_window_beyond_the_controls()
+{
+    QFETCH(int, form);
+    TForm *window = form == 1 ? static_cast<TForm *>(Form1) : static_cast<TForm *>(Form4);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QSize designed = window->size();
+    const auto restore = qScopeGuard([&] { window->resize(designed); });
+    window->resize(window->surface()->size() + QSize(60, 60));
+    QWidget *viewport = window->scroll_area()->viewport();
+    QTRY_VERIFY(viewport->width() > window->surface()->width() + 30);
+    const QPoint beyond(window->surface()->width() + 20, 10);
+    QCOMPARE(viewport->childAt(beyond), nullptr);
+
+    move_pointer(window, QStringLiteral("Label76"));
+    QCOMPARE(link_colour(window), blue);
+    QCOMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(window->windowHandle(), viewport->mapTo(window, beyond));
+    QCOMPARE(link_colour(window), black);
+    QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(pointer(window), Qt::ArrowCursor);
 }
 
 void TestAbout::about_again_and_close_keep_the_link_state()

@@ -250,13 +250,13 @@ void TForm1::FormPaint(QPainter &painter)
 void TForm1::FormMouseMove()
 {
     set_text_colour(label(76), black);
-    surface()->unsetCursor();
+    unsetCursor();
 }
 
 void TForm1::Label76MouseMove()
 {
     set_text_colour(label(76), blue);
-    surface()->setCursor(Qt::PointingHandCursor);
+    setCursor(Qt::PointingHandCursor);
 }
 
 void TForm1::Label76Click()

@@ -82,7 +82,7 @@ void TForm4::Button1Click()
 void TForm4::FormMouseMove()
 {
     set_text_colour(Label76, black);
-    surface()->unsetCursor();
+    unsetCursor();
 }
 
 // The hand goes on the whole window, so the labels around the link show it too until the pointer
@@ -90,7 +90,7 @@ void TForm4::FormMouseMove()
 void TForm4::Label76MouseMove()
 {
     set_text_colour(Label76, blue);
-    surface()->setCursor(Qt::PointingHandCursor);
+    setCursor(Qt::PointingHandCursor);
 }
 
 void TForm4::Label76Click()

@@ -4,9 +4,12 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "form.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
 #include <QThread>
 
 #include <exception>
@@ -15,9 +18,52 @@ namespace {
 
 bool ending = false;
 
+// A message box centred on the screen, its frame and title bar included. The toolkit's own
+// placement guesses the frame and puts the box too high; this one places the box for the frame
+// the desktop gives the program's windows, before it is first shown, and once the desktop has
+// framed the box itself, centres it again if that frame turned out different.
+class TMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event); // lays the box out for its text and buttons
+        centre(desktop_frame_margins());
+    }
+
+    bool event(QEvent *event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        const bool placed = event->type() == QEvent::Move || event->type() == QEvent::WindowActivate;
+        if (placed && !framed && windowHandle()) {
+            const QMargins frame = windowHandle()->frameMargins();
+            if (!frame.isNull()) {
+                framed = true;
+                if (frame != desktop_frame_margins())
+                    centre(frame);
+            }
+        }
+        return handled;
+    }
+
+private:
+    void centre(QMargins frame)
+    {
+        const QRect area = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+        const QSize outer = size().grownBy(frame);
+        const QPoint outer_place(
+            area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+        setGeometry(QRect(outer_place + QPoint(frame.left(), frame.top()), size()));
+    }
+
+    bool framed = false;
+};
+
 void show_box(QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(icon, application_title(), text, QMessageBox::Ok);
+    TMessageBox box(icon, application_title(), text, QMessageBox::Ok);
     box.exec();
 }
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -32,7 +32,14 @@ namespace {
 // The frame and title bar the designed outer sizes allow for.
 constexpr QMargins design_frame_margins(4, 30, 4, 4);
 
+QMargins last_frame_margins;
+
 } // namespace
+
+QMargins desktop_frame_margins()
+{
+    return last_frame_margins;
+}
 
 TForm::TForm(QRect design_frame, QWidget *parent)
     : QWidget(parent)
@@ -55,6 +62,12 @@ TForm::TForm(QRect design_frame, QWidget *parent)
     surface_->setMouseTracking(true);
     surface_->installEventFilter(this);
     scroll_area_->setWidget(surface_);
+    // Where the window is larger than its controls' surface, the area around it is bare window
+    // too, and the scroll bars are controls with the ordinary pointer.
+    scroll_area_->viewport()->setMouseTracking(true);
+    scroll_area_->viewport()->installEventFilter(this);
+    scroll_area_->horizontalScrollBar()->setCursor(Qt::ArrowCursor);
+    scroll_area_->verticalScrollBar()->setCursor(Qt::ArrowCursor);
 
     move(design_frame.topLeft());
     resize(design_frame.size());
@@ -108,28 +121,49 @@ void TForm::finish_controls()
         design_outer_size.shrunkBy(design_frame_margins).expandedTo(QSize(extent.right() + 1, extent.bottom() + 1)));
 }
 
-// The designed size counts the frame and title bar; once the platform tells how large they
-// are, the window's own area shrinks by them so the outer size is the designed one.
-void TForm::showEvent(QShowEvent *event)
+// The designed size counts the frame and title bar. A window manager tells how large they are
+// only once it has framed the window, after it is mapped; then the window's own area shrinks by
+// them, once, so the outer size is the designed one. Until then a window is shown for the frame
+// the desktop gave the program's windows before, which is usually the one it gets.
+bool TForm::event(QEvent *event)
 {
-    QWidget::showEvent(event);
-    if (sized || !windowHandle())
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+        // Before it is mapped: the window's own area goes inside that frame at the designed place.
+        if (!frame_fitted && !last_frame_margins.isNull()) {
+            const QMargins &frame = last_frame_margins;
+            setGeometry(QRect(pos() + QPoint(frame.left(), frame.top()), design_outer_size.shrunkBy(frame)));
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (!frame_fitted && windowHandle() && windowState() == Qt::WindowNoState)
+            fit_frame(windowHandle()->frameMargins());
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TForm::fit_frame(QMargins frame)
+{
+    if (frame.isNull())
         return;
-    sized = true;
-    const QMargins frame = windowHandle()->frameMargins();
-    if (!frame.isNull())
+    frame_fitted = true;
+    last_frame_margins = frame;
+    if (size() != design_outer_size.shrunkBy(frame))
         resize(design_outer_size.shrunkBy(frame));
 }
 
 bool TForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == surface_) {
-        if (event->type() == QEvent::Paint) {
-            QPainter painter(surface_);
-            FormPaint(painter);
-        } else if (event->type() == QEvent::MouseMove) {
-            FormMouseMove();
-        }
+    if (watched == surface_ && event->type() == QEvent::Paint) {
+        QPainter painter(surface_);
+        FormPaint(painter);
+    } else if ((watched == surface_ || watched == scroll_area_->viewport()) && event->type() == QEvent::MouseMove) {
+        FormMouseMove();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -14,6 +14,10 @@ class QScrollArea;
 // nearest sans-serif.
 QFont form_font(int pixel_height, bool bold = false);
 
+// The frame and title bar that the desktop last put around one of the program's windows; none
+// until a window manager has framed one (and never on a display without one).
+QMargins desktop_frame_margins();
+
 class TForm : public QWidget {
     Q_OBJECT
 
@@ -42,12 +46,14 @@ protected:
     // controls their own.
     void finish_controls();
 
-    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fit_frame(QMargins frame);
+
     QScrollArea *scroll_area_;
     QWidget *surface_;
     QSize design_outer_size;
-    bool sized = false;
+    bool frame_fitted = false;
 };
