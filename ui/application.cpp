@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
-#include <QWindow>
 #include <QThread>
+#include <QWindow>
 
 #include <exception>
 
