@@ -9,7 +9,7 @@ import time
 import unittest
 
 import pyatspi
-from Xlib import X, display as xdisplay, protocol
+from Xlib import X, Xatom, display as xdisplay, protocol
 
 PROGRAM = os.environ["ORVANEL_PROGRAM"]
 
@@ -26,6 +26,12 @@ BUTTONS = {
 SCRIPT_BOX = (236, 84)
 KEY_LIST = (104, 196)
 KEY_OK = (104, 396)
+
+# Each window's designed place and outer size, frame and title bar included.
+MAIN_WINDOW = (264, 82, 883, 640)
+SCRIPT_WINDOW = (192, 107, 485, 256)
+KEY_CHOOSER = (511, 254, 214, 449)
+ABOUT_WINDOW = (522, 247, 257, 299)
 
 
 def xdotool(*args, check=True):
@@ -58,17 +64,36 @@ class Session:
         self.cwd = tempfile.TemporaryDirectory()
         env = dict(os.environ, HOME=self.home.name, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.process = subprocess.Popen([PROGRAM], cwd=self.cwd.name, env=env)
-        self.main = until(lambda: self.window(883, 640), "the main window")
+        self.main = until(lambda: self.window(*MAIN_WINDOW[2:]), "the main window")
 
     # The screen.
 
     def windows(self, caption="Orvanel"):
+        """The shown windows with exactly this caption (xdotool's search ignores case)."""
         found = xdotool("search", "--onlyvisible", "--name", f"^{caption}$", check=False).split()
-        return [int(w) for w in found]
+        return [int(w) for w in found if xdotool("getwindowname", w, check=False).rstrip("\n") == caption]
 
     def geometry(self, window):
-        fields = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
-        return int(fields["X"]), int(fields["Y"]), int(fields["WIDTH"]), int(fields["HEIGHT"])
+        """The window's outer place and size on the screen: its own area as the X server has it,
+        grown by the frame and title bar that the window manager says it put around it."""
+        x = xdisplay.Display()
+        try:
+            target = x.create_resource_object("window", window)
+            inner = target.get_geometry()
+            origin = x.screen().root.translate_coords(target, 0, 0)
+            extents = target.get_full_property(x.intern_atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
+            left, right, top, bottom = extents.value if extents else (0, 0, 0, 0)
+            return origin.x - left, origin.y - top, inner.width + left + right, inner.height + top + bottom
+        finally:
+            x.close()
+
+    def screen_centre(self):
+        x = xdisplay.Display()
+        try:
+            root = x.screen().root.get_geometry()
+            return root.width / 2, root.height / 2
+        finally:
+            x.close()
 
     def window(self, width, height, caption="Orvanel"):
         for window in self.windows(caption):
@@ -144,7 +169,11 @@ class Session:
     # The clipboard.
 
     def copy_script(self):
-        box = until(lambda: self.window(485, 256), "the script window")
+        box = until(lambda: self.window(*SCRIPT_WINDOW[2:]), "the script window")
+        # A script window that was already open stays behind the main window the player just
+        # clicked: the player brings it to the front before clicking into it.
+        xdotool("windowraise", box)
+        subprocess.run(["xclip", "-i", "-selection", "clipboard", "/dev/null"], check=True)
         self.click(box, SCRIPT_BOX)
         self.keys("ctrl+a", "ctrl+c")
         return until(lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True).stdout,
@@ -194,7 +223,7 @@ class PlayerTest(unittest.TestCase):
 
     def test_start_shows_the_main_window_alone(self):
         s = self.session
-        self.assertEqual(s.geometry(s.main), (264, 82, 883, 640))
+        self.assertEqual(s.geometry(s.main), MAIN_WINDOW)
         self.assertEqual(s.windows(), [s.main])
         self.assertEqual(s.label_starting("Points left: "), "Points left: 100")
         self.assertEqual(s.label_starting("Current Key: "), "Current Key: A")
@@ -222,7 +251,7 @@ class PlayerTest(unittest.TestCase):
 
         # A key chosen in the chooser reaches the next script.
         s.press("Select Key")
-        chooser = until(lambda: s.window(214, 449), "the key chooser")
+        chooser = until(lambda: s.window(*KEY_CHOOSER[2:]), "the key chooser")
         s.click(chooser, KEY_LIST)
         xdotool("type", "--delay", 20, "MOUSE3")
         s.click(chooser, KEY_OK)
@@ -235,6 +264,35 @@ class PlayerTest(unittest.TestCase):
         s.close_with_title_bar(s.main)
         self.assertEqual(s.wait_end(), 0)
         self.assertEqual(s.left_behind, [])
+
+    def test_windows_stand_as_designed(self):
+        """Every window opens at its designed place and outer size, and a message box is centred
+        on the screen, frame and title bar included, as a window manager frames them."""
+        s = self.session
+        self.assertEqual(s.geometry(s.main), MAIN_WINDOW)
+        s.press("Select Key")
+        chooser = until(lambda: s.window(*KEY_CHOOSER[2:]), "the key chooser")
+        self.assertEqual(s.geometry(chooser), KEY_CHOOSER)
+        s.press("About")
+        about = until(lambda: s.window(*ABOUT_WINDOW[2:]), "the About window")
+        self.assertEqual(s.geometry(about), ABOUT_WINDOW)
+
+        # Initiate with Force Jump at 3 overspends the Light build: one warning.
+        s.choose_rank(0)
+        s.move_slider(1, 2)
+        s.press("Create binds")
+        box = until(lambda: s.windows("orvanel"), "the warning box")[0]
+        x, y, width, height = s.geometry(box)
+        centre_x, centre_y = s.screen_centre()
+        self.assertLessEqual(abs(x + width / 2 - centre_x), 3, s.geometry(box))
+        self.assertLessEqual(abs(y + height / 2 - centre_y), 3, s.geometry(box))
+        self.assertEqual(s.answer_box(), [LIGHT_WARNING])
+        script_window = until(lambda: s.window(*SCRIPT_WINDOW[2:]), "the script window")
+        self.assertEqual(s.geometry(script_window), SCRIPT_WINDOW)
+        # The main window kept its place and size through all of it.
+        self.assertEqual(s.geometry(s.main), MAIN_WINDOW)
+        s.press("Exit")
+        self.assertEqual(s.wait_end(), 0)
 
 
 if __name__ == "__main__":
