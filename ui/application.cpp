@@ -37,8 +37,8 @@ protected:
     {
         const bool handled = QMessageBox::event(event);
         const bool placed = event->type() == QEvent::Move || event->type() == QEvent::WindowActivate;
-        if (placed && !framed && windowHandle()) {
-            const QMargins frame = windowHandle()->frameMargins();
+        if (placed && !framed) {
+            const QMargins frame = frame_margins(this);
             if (!frame.isNull()) {
                 framed = true;
                 if (frame != desktop_frame_margins())

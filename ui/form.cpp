@@ -41,11 +41,22 @@ QMargins desktop_frame_margins()
     return last_frame_margins;
 }
 
+QMargins frame_margins(const QWidget *window)
+{
+    if (!window->windowHandle())
+        return {};
+    // While a window manager is still framing the window, the toolkit can work the margins out
+    // from a frame that is not yet sized for it: no frame has negative sides.
+    const QMargins frame = window->windowHandle()->frameMargins();
+    const bool told = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+    return told ? frame : QMargins();
+}
+
 TForm::TForm(QRect design_frame, QWidget *parent)
     : QWidget(parent)
     , scroll_area_(new QScrollArea(this))
     , surface_(new QWidget)
-    , design_outer_size(design_frame.size())
+    , design_outer(design_frame)
 {
     setWindowTitle(QStringLiteral("Orvanel"));
     setFont(form_font(11));
@@ -118,28 +129,27 @@ void TForm::finish_controls()
         extent |= control->geometry();
     }
     surface_->setFixedSize(
-        design_outer_size.shrunkBy(design_frame_margins).expandedTo(QSize(extent.right() + 1, extent.bottom() + 1)));
+        design_outer.size().shrunkBy(design_frame_margins).expandedTo(QSize(extent.right() + 1, extent.bottom() + 1)));
 }
 
-// The designed size counts the frame and title bar. A window manager tells how large they are
-// only once it has framed the window, after it is mapped; then the window's own area shrinks by
-// them, once, so the outer size is the designed one. Until then a window is shown for the frame
-// the desktop gave the program's windows before, which is usually the one it gets.
+// The designed place and size count the frame and title bar. A window manager tells how large
+// they are only once it has framed the window, after it is mapped; then the window's own area
+// goes inside them, once, so the frame stands at the designed place with the designed outer
+// size. Until then a window is opened for the frame the desktop gave the program's windows
+// before, which is usually the one it gets, so it seldom has to change once shown.
 bool TForm::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
     switch (event->type()) {
     case QEvent::Show:
-        // Before it is mapped: the window's own area goes inside that frame at the designed place.
-        if (!frame_fitted && !last_frame_margins.isNull()) {
-            const QMargins &frame = last_frame_margins;
-            setGeometry(QRect(pos() + QPoint(frame.left(), frame.top()), design_outer_size.shrunkBy(frame)));
-        }
+        if (!frame_fitted && !last_frame_margins.isNull())
+            setGeometry(design_outer - last_frame_margins);
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        if (!frame_fitted && windowHandle() && windowState() == Qt::WindowNoState)
-            fit_frame(windowHandle()->frameMargins());
+    case QEvent::WindowActivate:
+        if (!frame_fitted && windowState() == Qt::WindowNoState)
+            fit_frame(frame_margins(this));
         break;
     default:
         break;
@@ -153,8 +163,8 @@ void TForm::fit_frame(QMargins frame)
         return;
     frame_fitted = true;
     last_frame_margins = frame;
-    if (size() != design_outer_size.shrunkBy(frame))
-        resize(design_outer_size.shrunkBy(frame));
+    if (geometry() != design_outer - frame)
+        setGeometry(design_outer - frame);
 }
 
 bool TForm::eventFilter(QObject *watched, QEvent *event)

@@ -18,6 +18,9 @@ QFont form_font(int pixel_height, bool bold = false);
 // until a window manager has framed one (and never on a display without one).
 QMargins desktop_frame_margins();
 
+// The frame and title bar around a shown window, once the desktop has told them; none before.
+QMargins frame_margins(const QWidget *window);
+
 class TForm : public QWidget {
     Q_OBJECT
 
@@ -54,6 +57,6 @@ private:
 
     QScrollArea *scroll_area_;
     QWidget *surface_;
-    QSize design_outer_size;
+    QRect design_outer; // place and size, frame and title bar included
     bool frame_fitted = false;
 };

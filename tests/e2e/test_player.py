@@ -193,12 +193,20 @@ class Session:
             self.ask_to_close(window)
 
     def ask_to_close(self, window):
+        """Under a window manager, as its close box does: the manager is asked to close the
+        window and asks the program in turn. On a bare X server the program is asked directly."""
         x = xdisplay.Display()
+        root = x.screen().root
         target = x.create_resource_object("window", window)
-        protocols = x.intern_atom("WM_PROTOCOLS")
-        event = protocol.event.ClientMessage(window=target, client_type=protocols,
-                                             data=(32, [x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-        target.send_event(event)
+        if root.get_full_property(x.intern_atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW):
+            # Source 2: a pager or task bar, which the manager obeys like its own close box.
+            event = protocol.event.ClientMessage(window=target, client_type=x.intern_atom("_NET_CLOSE_WINDOW"),
+                                                 data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+            root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        else:
+            event = protocol.event.ClientMessage(window=target, client_type=x.intern_atom("WM_PROTOCOLS"),
+                                                 data=(32, [x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+            target.send_event(event)
         x.flush()
         x.close()
 
