@@ -68,6 +68,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void about_shows_the_window_with_a_black_link();
+    void credit_line_shows_the_version_and_fits();
     void hover_data();
     void hover();
     void link_click_data();
@@ -113,6 +114,21 @@ void TestAbout::about_shows_the_window_with_a_black_link()
     QVERIFY(stop.left() - address.right() <= 3);
     QVERIFY(address.width() >= link(Form4)->sizeHint().width());
     QVERIFY(Form4->surface()->width() <= Form4->scroll_area()->viewport()->width());
+}
+
+void TestAbout::credit_line_shows_the_version_and_fits()
+{
+    const QLabel *credit = control<QLabel>(Form4, QStringLiteral("Label2"));
+    QCOMPARE(credit->text(), QStringLiteral("Version " PROJECT_VERSION ", by its developers"));
+
+    // Whole, inside the designed window (257 wide, with a frame of 4 on either side) and clear of
+    // every other control.
+    QVERIFY(credit->width() >= credit->sizeHint().width());
+    QVERIFY(credit->geometry().right() < 257 - 4 - 4);
+    for (const QWidget *other : Form4->surface()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != credit)
+            QVERIFY2(!credit->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
+    }
 }
 
 // Paths of the pointer, each starting over the bare window, and where they leave the link.

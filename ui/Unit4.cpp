@@ -1,5 +1,6 @@
 #include "Unit4.h"
 
+#include "config.h"
 #include "shell.h"
 
 #include <QLabel>
@@ -53,7 +54,7 @@ TForm4::TForm4(QWidget *parent)
     QLabel *Label1 = add_label(QStringLiteral("Label1"), QStringLiteral("Orvanel"), { 24, 24 });
     Label1->setFont(form_font(24, true));
     Label1->adjustSize();
-    add_label(QStringLiteral("Label2"), QStringLiteral("By the Orvanel developers"), { 80, 72 });
+    add_label(QStringLiteral("Label2"), QStringLiteral("Version " ORVANEL_VERSION ", by its developers"), { 80, 72 });
     QLabel *Label3 = add_label(QStringLiteral("Label3"), distributed_through, { through_x, 112 });
 
     Label76 = add_label(QStringLiteral("Label76"), web_address(), { link_x(Label3->width()), 112 });

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The package as a player gets it: made by cpack from this build, its file list and dependencies
-# read, unpacked into a temporary root (nothing is installed on this machine), and the unpacked
-# program started in a private X server, where a click on "Exit" must end it with status 0.
-#   tst_package.sh BUILD_FOLDER OUTPUT_FOLDER APPLICATION_ID
+# read, its program's hardening checked, lintian's verdict taken, unpacked into a temporary root
+# (nothing is installed on this machine), and the unpacked program started in a private X server,
+# where a click on "Exit" must end it with status 0.
+#   tst_package.sh BUILD_FOLDER OUTPUT_FOLDER APPLICATION_ID SOURCE_FOLDER BUILT_PROGRAM
+# BUILT_PROGRAM is the program in the build folder, before the package strips it.
 set -euo pipefail
 
 build=$1
 out=$2
 id=$3
+source=$4
+built=$5
 
 fail() {
     echo "FAIL: $*" >&2
@@ -34,14 +38,29 @@ tarballs=("$out"/orvanel-*.tar.gz)
 [[ ${#tarballs[@]} == 1 && -f ${tarballs[0]} ]] || fail "expected one tarball, found: ${tarballs[*]}"
 deb=${debs[0]}
 
-# What a desktop looks for, and the licence, under the package's /usr and under the tarball's top folder.
+# What a desktop looks for, the manual page and the changelog, under the package's /usr and under
+# the tarball's top folder. The licence goes with the tarball as LICENSE; the Debian package
+# carries it in its copyright file, beside the Debian changelog, and has no LICENSE.
+doc=share/doc/orvanel
 files=(bin/orvanel "share/applications/$id.desktop" "share/icons/hicolor/scalable/apps/$id.svg"
-    "share/metainfo/$id.metainfo.xml" share/doc/orvanel/LICENSE)
+    "share/icons/hicolor/48x48/apps/$id.png" "share/icons/hicolor/128x128/apps/$id.png"
+    "share/metainfo/$id.metainfo.xml" share/man/man1/orvanel.1.gz "$doc/changelog.gz")
+deb_only=("$doc/copyright" "$doc/changelog.Debian.gz" share/lintian/overrides/orvanel)
+tar_only=("$doc/LICENSE")
 deb_list=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 tar_list=$(tar -tzf "${tarballs[0]}" | cut -d/ -f2-)
-for file in "${files[@]}"; do
-    grep -qxF "./usr/$file" <<<"$deb_list" || fail "$(basename "$deb") lacks /usr/$file"
-    grep -qxF "$file" <<<"$tar_list" || fail "$(basename "${tarballs[0]}") lacks $file"
+has() { grep -qxF "$2" <<<"$1"; }
+for file in "${files[@]}" "${deb_only[@]}"; do
+    has "$deb_list" "./usr/$file" || fail "$(basename "$deb") lacks /usr/$file"
+done
+for file in "${files[@]}" "${tar_only[@]}"; do
+    has "$tar_list" "$file" || fail "$(basename "${tarballs[0]}") lacks $file"
+done
+for file in "${tar_only[@]}"; do
+    has "$deb_list" "./usr/$file" && fail "$(basename "$deb") has /usr/$file"
+done
+for file in "${deb_only[@]}"; do
+    has "$tar_list" "$file" && fail "$(basename "${tarballs[0]}") has $file"
 done
 
 # dpkg-shlibdeps names the Qt libraries the program links; the platform plugins are named by hand.
@@ -54,6 +73,32 @@ done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+
+# The program as Debian hardens it. Full RELRO: the relocations made read-only, and every symbol
+# bound at start so nothing is left writable for lazy binding. (Read whole before grep, which
+# would end readelf early.)
+installed=$root/usr/bin/orvanel
+segments=$(readelf -lW "$installed")
+dynamic=$(readelf -dW "$installed")
+imports=$(readelf --dyn-syms -W "$installed" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }')
+grep -qw GNU_RELRO <<<"$segments" || fail "the program has no RELRO segment"
+grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*\<NOW\>' <<<"$dynamic" || fail "the program binds lazily"
+# The stack protector guards its functions with local arrays.
+grep -qxF __stack_chk_fail <<<"$imports" || fail "the program has no stack protector"
+# Fortified: glibc's checking versions of the string and stdio calls are compiled in, which the
+# debug information of the program in the build folder shows by their headers. Each call whose
+# size the compiler cannot settle becomes a __*_chk import; this program has none such today.
+lines=$(readelf --debug-dump=line "$built")
+grep -qE '(_fortified|stdio2)\.h' <<<"$lines" || fail "the program was not built with _FORTIFY_SOURCE"
+echo "Checked calls imported: $(grep -E '^__.+_chk$' <<<"$imports" | tr '\n' ' ')"
+# Built with a file-prefix map: the debug information names no folder of the machine it was built
+# on, so neither the package nor its debug symbols depend on where the sources lay.
+grep -qaF "$source" "$built" && fail "the program in the build folder names the source folder $source"
+
+# lintian passes the package with no error and no warning; its remarks are shown.
+command -v lintian >/dev/null || fail "lintian is not installed"
+lintian --fail-on error,warning --display-info "$deb" || fail "lintian found errors or warnings"
+
 # The record's launchable must name the installed desktop entry, and the entry's program and
 # icon must be the installed ones.
 appstreamcli validate-tree --no-net --strict "$root"
