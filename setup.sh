@@ -1,60 +1,72 @@
 #!/usr/bin/env bash
 # Sets Orvanel up on Debian 12 and then starts it or tests it:
-#   ./setup.sh run    installs what is missing, builds, starts the program
-#   ./setup.sh test   installs what is missing, builds, runs every test headless
-# Installing needs root; as another user the script asks sudo for that step alone.
+#   ./setup.sh run    installs what is missing, builds the program, starts it
+#   ./setup.sh test   installs what is missing, builds everything, runs every test headless, then
+#                     again under the sanitizers
+# For the other scripts:
+#   ./setup.sh deps [PACKAGE...]   installs what the build needs and the given packages, if missing
+# Installing needs root; as another user the script asks sudo for that step alone. The builds are
+# the presets of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-mode=${1:-}
-if [[ $mode != run && $mode != test ]]; then
-    echo "usage: $0 run|test" >&2
-    exit 2
-fi
-
 # Liberation Sans stands in for the windows' designed face; DejaVu keeps the tests' text the same.
-packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
-# For the tests alone: what cpack needs for a Debian package (dpkg-dev, file), the metadata
-# validators, a private X server with the mouse, keys, clipboard and accessibility bus that the
-# installed program's start and the player's sessions are driven through, and strace, which
-# watches that the program writes no file and opens no network socket.
-if [[ $mode == test ]]; then
-    packages+=(dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool xclip dbus at-spi2-core
-        python3-pyatspi python3-xlib strace)
-fi
+build_packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
+# For the tests alone: what cpack needs for a Debian package (dpkg-dev, file), lintian, which
+# judges that package as Debian would, the metadata validators; for tests/xsession a private X server, a window manager and the tool that sees it
+# ready, and the session and accessibility buses; the mouse, keys, clipboard and accessibility
+# bindings the player's sessions are driven through; and strace, which watches that the program
+# writes no file and opens no network socket.
+test_packages=(dpkg-dev file lintian desktop-file-utils appstream
+    xvfb xauth openbox x11-utils dbus at-spi2-core
+    xdotool xclip python3-pyatspi python3-xlib strace)
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    sudo=()
+install_missing() {
+    local missing=() package
+    for package; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    ((${#missing[@]})) || return 0
+    local sudo=()
     ((EUID == 0)) || sudo=(sudo)
     echo "Installing ${missing[*]}"
     "${sudo[@]}" apt-get update -q
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+}
 
-build=build
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --parallel "$(nproc)"
+mode=${1:-}
+case $mode in
+deps)
+    shift
+    install_missing "${build_packages[@]}" "$@"
+    exit
+    ;;
+run) install_missing "${build_packages[@]}" ;;
+test) install_missing "${build_packages[@]}" "${test_packages[@]}" ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
+
+# One job per core, for the build and for ctest, unless the caller says otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 if [[ $mode == test ]]; then
-    # The window tests run on Qt's offscreen platform: no display needed.
-    (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
+    # Every test on Qt's offscreen platform; those that need an X server start a private one.
+    cmake --workflow --preset release
     # Then every test again in a build of its own under AddressSanitizer, UndefinedBehaviorSanitizer
     # and LeakSanitizer: a memory error, undefined behaviour or a leak at any exit fails the test.
-    sanitized="build-sanitize"
-    cmake -S . -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_SANITIZE=ON
-    cmake --build "$sanitized" --parallel "$(nproc)"
-    cd "$sanitized"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+    cmake --workflow --preset sanitize
     exit
 fi
 
+cmake --preset release
+cmake --build --preset program
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
-    echo "Orvanel is built ($build/ui/orvanel) but there is no display to show its window on." >&2
+    echo "Orvanel is built (build/ui/orvanel) but there is no display to show its window on." >&2
     echo "Run './setup.sh run' from a terminal of your desktop session (or over 'ssh -X')." >&2
     exit 1
 fi
-exec "$build/ui/orvanel"
+exec build/ui/orvanel

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The package as a player gets it: made by cpack from this build, its file list and dependencies
 # read, its program's hardening checked, lintian's verdict taken, unpacked into a temporary root
-# (nothing is installed on this machine), and the unpacked program started in a private X server,
+# (nothing is installed on this machine), and the unpacked program started in a private X session,
 # where a click on "Exit" must end it with status 0.
 #   tst_package.sh BUILD_FOLDER OUTPUT_FOLDER APPLICATION_ID SOURCE_FOLDER BUILT_PROGRAM
 # BUILT_PROGRAM is the program in the build folder, before the package strips it.
@@ -19,14 +19,7 @@ fail() {
 }
 
 work=$(mktemp -d)
-xvfb=
-program=
-cleanup() {
-    if [[ -n $program ]]; then kill "$program" 2>/dev/null || true; fi
-    if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
 # cpack's scratch folder and the packages stay inside the build folder.
 rm -rf "$out"
@@ -108,46 +101,30 @@ command=$(sed -n 's/^Exec=//p' "$entry")
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [[ -f $root/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] || fail "Icon=$icon is not an installed icon"
 
-# A private X server on a free display, open only to holders of a fresh cookie.
-export XAUTHORITY=$work/Xauthority
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-touch "$XAUTHORITY"
-xauth -q add :0 . "$cookie"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for ((i = 0; i < 100; ++i)); do
-    [[ -s $work/display ]] && break
-    kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-    sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb gave no display number"
-DISPLAY=:$(<"$work/display")
-export DISPLAY
-xauth -q add "$DISPLAY" . "$cookie"
-
-# The installed program, as a desktop starts it, on that X server even from a Wayland session,
-# with a home of its own.
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+# The installed program, as a desktop starts it, with a home of its own, in a private X server
+# with a D-Bus session of its own (tests/xsession, which also ends the program if it is left running).
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-"$root/usr/bin/orvanel" >"$work/orvanel.log" 2>&1 &
-program=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orvanel$' | head -n 1) || true
-[[ -n $window ]] || { cat "$work/orvanel.log"; fail "the main window was not shown within 20 s"; }
+start_and_exit() {
+    local program window status=0
+    "$1" >"$2" 2>&1 &
+    program=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orvanel$' | head -n 1) || true
+    [[ -n $window ]] || { cat "$2"; fail "the main window was not shown within 20 s"; }
 
-# "Exit" (728,512, 81x33 in the window's client area), clicked in its middle.
-xdotool mousemove --window "$window" 768 528 click 1
-for ((i = 0; i < 100; ++i)); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program" 2>/dev/null && fail "the program still runs 10 s after Exit was clicked"
-status=0
-wait "$program" || status=$?
-program=
-cat "$work/orvanel.log"
-[[ $status == 0 ]] || fail "the program ended with status $status"
+    # "Exit" (728,512, 81x33 in the window's client area), clicked in its middle.
+    xdotool mousemove --window "$window" 768 528 click 1
+    for ((i = 0; i < 100; ++i)); do
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program" 2>/dev/null && fail "the program still runs 10 s after Exit was clicked"
+    wait "$program" || status=$?
+    cat "$2"
+    [[ $status == 0 ]] || fail "the program ended with status $status"
+}
+export -f start_and_exit fail
+"$(dirname "$0")/../xsession" --bus \
+    bash -euo pipefail -c 'start_and_exit "$@"' _ "$root/usr/bin/orvanel" "$work/orvanel.log"
 echo "The installed program showed its window and ended with status 0 after Exit."
