@@ -48,6 +48,16 @@ TForm2::TForm2(QWidget *parent)
     RichEdit1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on, as in the window's other controls: a tab typed into the script would go
+    // with it into autoexec.cfg.
+    RichEdit1->setTabChangesFocus(true);
+    // The selection shows only while the box has the keyboard focus; elsewhere the toolkit
+    // would paint it in the inactive colours.
+    QPalette unfocused_selection = RichEdit1->palette();
+    unfocused_selection.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+    unfocused_selection.setColor(
+        QPalette::Inactive, QPalette::HighlightedText, unfocused_selection.color(QPalette::Inactive, QPalette::Text));
+    RichEdit1->setPalette(unfocused_selection);
     setTabOrder(Button1, RichEdit1);
 
     finish_controls();
