@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <memory>
 #include <random>
@@ -123,6 +125,7 @@ private slots:
     void slider_moves();
     void dark_pull_shares_the_push_handler();
     void saber_rows_lock_and_unlock();
+    void locked_sliders_look_locked();
     void rank_chosen_with_the_keyboard();
     void side_switch_changes_nothing_else();
     void reset_all();
@@ -345,6 +348,43 @@ void TestMainWindow::saber_rows_lock_and_unlock()
     QVERIFY(trackbar(12)->isEnabled());
     for (int number = 56; number <= 65; ++number)
         QCOMPARE(text_colour(label(number)), text_colour(label(7)));
+}
+
+// The toolkit's own style draws a disabled slider exactly like an enabled one, handle and groove;
+// a locked saber slider must look locked, while an enabled one keeps the toolkit's look.
+void TestMainWindow::locked_sliders_look_locked()
+{
+    const auto part = [](QSlider *slider, QStyle::SubControl control) {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.tickPosition = slider->tickPosition();
+        const QRect area = slider->style()->subControlRect(QStyle::CC_Slider, &option, control, slider);
+        return slider->grab(area).toImage();
+    };
+    QSlider stock(Qt::Horizontal, Form1->surface());
+    stock.setGeometry(0, 600, 121, 25);
+    stock.setRange(0, 3);
+    stock.setTickPosition(QSlider::TicksBelow);
+    stock.setTickInterval(1);
+    stock.show();
+    // Light Defend is locked, Light Push is not; both stand at 0 and neither has the focus. (The
+    // style draws tick marks in one colour or another depending on what it has cached, so only
+    // the handle and the groove are compared.)
+    QVERIFY(!trackbar(12)->isEnabled());
+    for (QStyle::SubControl control : { QStyle::SC_SliderHandle, QStyle::SC_SliderGroove }) {
+        QCOMPARE(part(trackbar(2), control), part(&stock, control));
+        QVERIFY(part(trackbar(12), control) != part(trackbar(2), control));
+    }
+
+    plan("L11=1");
+    QVERIFY(trackbar(12)->isEnabled());
+    trackbar(5)->setFocus(); // away from the sliders compared
+    for (QStyle::SubControl control : { QStyle::SC_SliderHandle, QStyle::SC_SliderGroove })
+        QCOMPARE(part(trackbar(12), control), part(trackbar(2), control));
 }
 
 void TestMainWindow::rank_chosen_with_the_keyboard()

@@ -48,6 +48,20 @@ QString text(std::string_view s)
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// The toolkit's own style draws a disabled slider just like an enabled one, so a locked saber
+// slider would show its lock only through its grey captions. Disabled, a slider's outlines (drawn
+// from the window colour) and its tick marks (drawn from the highlight) fade into the surface;
+// the enabled look stays the style's.
+QPalette slider_palette(QPalette palette)
+{
+    const QColor surface = palette.color(QPalette::Window);
+    QColor faded = surface;
+    faded.setAlpha(90);
+    palette.setColor(QPalette::Disabled, QPalette::Window, faded);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, surface.darker(110));
+    return palette;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
@@ -56,6 +70,7 @@ TForm1::TForm1(QWidget *parent)
 {
     // The power grid: three columns of slots, each a title, a slider per side and the four
     // step captions under the slider's positions.
+    const QPalette trackbar_palette = slider_palette(surface()->palette());
     for (TPowerSlot slot = 1; slot <= slot_count; ++slot) {
         const int x0 = column_x[static_cast<std::size_t>((slot - 1) / 5)];
         const int y0 = 32 + 96 * ((slot - 1) % 5);
@@ -81,6 +96,7 @@ TForm1::TForm1(QWidget *parent)
             trackbar->setObjectName(name("TrackBar", number));
             trackbar->setAccessibleName(text(power_name(side, slot)));
             trackbar->setGeometry(x0 + 48, y0 + 24, 121, 25);
+            trackbar->setPalette(trackbar_palette);
             trackbar->setRange(0, max_level);
             trackbar->setTickPosition(QSlider::TicksBelow);
             trackbar->setTickInterval(1);
