@@ -8,6 +8,7 @@
 #include "script/binds.h"
 #include "script/forces.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScreen>
@@ -75,6 +76,23 @@ void plan(const QString &ops)
             move_slider(trackbar(side == TSide::Light ? slot : slot + 13), parts.at(1).toInt());
         }
     }
+}
+
+// The side's sliders and rank list whose descriptions, what a screen reader presents with the
+// control the player is on, do not end in the side's points left as its label shows them.
+QStringList not_telling_points_left(TSide side)
+{
+    const QString shown = label(side == TSide::Light ? 66 : 73)->text();
+    QStringList stale;
+    const auto check = [&](QWidget *control, const QString &expected_end) {
+        const QString description = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description);
+        if (!description.endsWith(expected_end))
+            stale << control->objectName() + u' ' + description;
+    };
+    for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
+        check(trackbar(side == TSide::Light ? slot : slot + 13), QStringLiteral(". ") + shown);
+    check(control(Form1, side == TSide::Light ? "ComboBox1" : "ComboBox2"), shown);
+    return stale;
 }
 
 QColor indicator_colour()
@@ -303,6 +321,8 @@ void TestMainWindow::slider_moves()
     // Fitted to the text once a slider's change is done, nested changes or not.
     QCOMPARE(label(66)->size(), label(66)->sizeHint());
     QCOMPARE(label(73)->size(), label(73)->sizeHint());
+    QCOMPARE(not_telling_points_left(TSide::Light), QStringList());
+    QCOMPARE(not_telling_points_left(TSide::Dark), QStringList());
     QVERIFY(trackbar(1)->value() >= 1);
     QVERIFY(trackbar(14)->value() >= 1);
 }
@@ -655,8 +675,10 @@ void TestMainWindow::random_plans()
                 spent += level_cost(slot, levels[static_cast<std::size_t>(slot - 1)]);
             const std::string expected
                 = points_left_text(rank_table[static_cast<std::size_t>(shown_rank(shown))].max_pts - spent);
-            QVERIFY2(label(shown == TSide::Light ? 66 : 73)->text().toStdString() == expected,
-                qPrintable(QStringLiteral("replay with seed %1: step %2, %3").arg(seed).arg(step).arg(op)));
+            const QString replay = QStringLiteral("replay with seed %1: step %2, %3").arg(seed).arg(step).arg(op);
+            QVERIFY2(label(shown == TSide::Light ? 66 : 73)->text().toStdString() == expected, qPrintable(replay));
+            const QStringList stale = not_telling_points_left(shown);
+            QVERIFY2(stale.isEmpty(), qPrintable(replay + u'\n' + stale.join(u'\n')));
         }
     }
     ModalAnswerer answerer;

@@ -35,6 +35,7 @@ protected:
 TForm2::TForm2(QWidget *parent)
     : TForm(QRect(192, 107, 485, 256), parent)
 {
+    setAccessibleName(QStringLiteral("Orvanel bind script"));
     add_label(QStringLiteral("Label1"),
         QStringLiteral("Paste this text into your autoexec.cfg in the base folder of your JK2 installation. "),
         { 48, 160 });
@@ -43,6 +44,7 @@ TForm2::TForm2(QWidget *parent)
 
     RichEdit1 = new TScriptEdit(QStringLiteral("RichEdit1"), surface());
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setAccessibleName(QStringLiteral("Bind script"));
     RichEdit1->setGeometry(32, 24, 409, 121);
     RichEdit1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     RichEdit1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
