@@ -113,8 +113,10 @@ void TestAccessibility::controls_named()
     QFETCH(QString, name);
     QWidget *named = ::control(form(window), control);
     QCOMPARE(presented_name(named), name);
-    // Where the desktop reads the control's own name.
-    QCOMPARE(named->accessibleName().isEmpty() ? accessible(named, QAccessible::Name) : named->accessibleName(), name);
+    // Where a screen reader takes a control's own name and no label's: the name given to it, or
+    // else what the toolkit reads from it.
+    const QString own = named->accessibleName();
+    QCOMPARE(own.isEmpty() ? accessible(named, QAccessible::Name) : own, name);
 }
 
 // Each side has its own slider at each place: none may be read like another.
