@@ -1,7 +1,8 @@
-// The program's start and end as main runs them, for tst_lifecycle and tst_footprint to watch
-// from outside:
-//   lifecycle_probe exit|close-main|close-secondary|failure|session
-// It prints what it saw on standard output.
+// The program's start and end as main runs them, for tst_lifecycle, tst_footprint and
+// tst_command_line to watch from outside:
+//   lifecycle_probe exit|close-main|close-secondary|failure|session|options [ARGUMENT...]
+// It prints what it saw on standard output. Arguments after the scenario go to the application
+// object as they would from the command line.
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -10,13 +11,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -125,6 +129,30 @@ int main(int argc, char *argv[])
                 Form1->close();
             } else if (scenario == u"session") {
                 session();
+            } else if (scenario == u"options") {
+                // How the program stands and looks, whatever followed the scenario on the
+                // command line.
+                say(QStringLiteral("arguments: %1").arg(QCoreApplication::arguments().size()));
+                say(QStringLiteral("layout: %1")
+                        .arg(QGuiApplication::isRightToLeft() ? QStringLiteral("right to left")
+                                                              : QStringLiteral("left to right")));
+                const QList<QWidget *> controls = Form1->findChildren<QWidget *>();
+                say(QStringLiteral("mirrored controls: %1")
+                        .arg(std::count_if(controls.cbegin(), controls.cend(),
+                            [](const QWidget *control) { return control->isRightToLeft(); })));
+                say(QStringLiteral("style sheet: \"%1\"").arg(application.styleSheet()));
+                const QRect frame = Form1->windowHandle()->frameGeometry();
+                say(QStringLiteral("main window: %1,%2 %3x%4")
+                        .arg(frame.x())
+                        .arg(frame.y())
+                        .arg(frame.width())
+                        .arg(frame.height()));
+                const QImage picture = Form1->grab().toImage();
+                say(QStringLiteral("picture: ")
+                    + QCryptographicHash::hash(
+                        QByteArrayView(picture.constBits(), picture.sizeInBytes()), QCryptographicHash::Sha1)
+                          .toHex());
+                Form1->close();
             } else if (scenario == u"failure") {
                 QTimer::singleShot(50, [] {
                     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());

@@ -8,12 +8,15 @@
 #include "script/binds.h"
 #include "script/forces.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <memory>
 #include <random>
@@ -75,6 +78,23 @@ void plan(const QString &ops)
     }
 }
 
+// The side's sliders and rank list whose descriptions, what a screen reader presents with the
+// control the player is on, do not end in the side's points left as its label shows them.
+QStringList not_telling_points_left(TSide side)
+{
+    const QString shown = label(side == TSide::Light ? 66 : 73)->text();
+    QStringList stale;
+    const auto check = [&](QWidget *control, const QString &expected_end) {
+        const QString description = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description);
+        if (!description.endsWith(expected_end))
+            stale << control->objectName() + u' ' + description;
+    };
+    for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
+        check(trackbar(side == TSide::Light ? slot : slot + 13), QStringLiteral(". ") + shown);
+    check(control(Form1, side == TSide::Light ? "ComboBox1" : "ComboBox2"), shown);
+    return stale;
+}
+
 QColor indicator_colour()
 {
     return Form1->surface()->grab().toImage().pixelColor(100, 5);
@@ -123,6 +143,7 @@ private slots:
     void slider_moves();
     void dark_pull_shares_the_push_handler();
     void saber_rows_lock_and_unlock();
+    void locked_sliders_look_locked();
     void rank_chosen_with_the_keyboard();
     void side_switch_changes_nothing_else();
     void reset_all();
@@ -300,6 +321,8 @@ void TestMainWindow::slider_moves()
     // Fitted to the text once a slider's change is done, nested changes or not.
     QCOMPARE(label(66)->size(), label(66)->sizeHint());
     QCOMPARE(label(73)->size(), label(73)->sizeHint());
+    QCOMPARE(not_telling_points_left(TSide::Light), QStringList());
+    QCOMPARE(not_telling_points_left(TSide::Dark), QStringList());
     QVERIFY(trackbar(1)->value() >= 1);
     QVERIFY(trackbar(14)->value() >= 1);
 }
@@ -345,6 +368,43 @@ void TestMainWindow::saber_rows_lock_and_unlock()
     QVERIFY(trackbar(12)->isEnabled());
     for (int number = 56; number <= 65; ++number)
         QCOMPARE(text_colour(label(number)), text_colour(label(7)));
+}
+
+// The toolkit's own style draws a disabled slider exactly like an enabled one, handle and groove;
+// a locked saber slider must look locked, while an enabled one keeps the toolkit's look.
+void TestMainWindow::locked_sliders_look_locked()
+{
+    const auto part = [](QSlider *slider, QStyle::SubControl control) {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.tickPosition = slider->tickPosition();
+        const QRect area = slider->style()->subControlRect(QStyle::CC_Slider, &option, control, slider);
+        return slider->grab(area).toImage();
+    };
+    QSlider stock(Qt::Horizontal, Form1->surface());
+    stock.setGeometry(0, 600, 121, 25);
+    stock.setRange(0, 3);
+    stock.setTickPosition(QSlider::TicksBelow);
+    stock.setTickInterval(1);
+    stock.show();
+    // Light Defend is locked, Light Push is not; both stand at 0 and neither has the focus. (The
+    // style draws tick marks in one colour or another depending on what it has cached, so only
+    // the handle and the groove are compared.)
+    QVERIFY(!trackbar(12)->isEnabled());
+    for (QStyle::SubControl control : { QStyle::SC_SliderHandle, QStyle::SC_SliderGroove }) {
+        QCOMPARE(part(trackbar(2), control), part(&stock, control));
+        QVERIFY(part(trackbar(12), control) != part(trackbar(2), control));
+    }
+
+    plan("L11=1");
+    QVERIFY(trackbar(12)->isEnabled());
+    trackbar(5)->setFocus(); // away from the sliders compared
+    for (QStyle::SubControl control : { QStyle::SC_SliderHandle, QStyle::SC_SliderGroove })
+        QCOMPARE(part(trackbar(12), control), part(trackbar(2), control));
 }
 
 void TestMainWindow::rank_chosen_with_the_keyboard()
@@ -615,8 +675,10 @@ void TestMainWindow::random_plans()
                 spent += level_cost(slot, levels[static_cast<std::size_t>(slot - 1)]);
             const std::string expected
                 = points_left_text(rank_table[static_cast<std::size_t>(shown_rank(shown))].max_pts - spent);
-            QVERIFY2(label(shown == TSide::Light ? 66 : 73)->text().toStdString() == expected,
-                qPrintable(QStringLiteral("replay with seed %1: step %2, %3").arg(seed).arg(step).arg(op)));
+            const QString replay = QStringLiteral("replay with seed %1: step %2, %3").arg(seed).arg(step).arg(op);
+            QVERIFY2(label(shown == TSide::Light ? 66 : 73)->text().toStdString() == expected, qPrintable(replay));
+            const QStringList stale = not_telling_points_left(shown);
+            QVERIFY2(stale.isEmpty(), qPrintable(replay + u'\n' + stale.join(u'\n')));
         }
     }
     ModalAnswerer answerer;

@@ -50,6 +50,9 @@ private slots:
     void copy_gives_the_three_lines();
     void close_button_and_title_bar_hide_alike_data();
     void close_button_and_title_bar_hide_alike();
+    void tab_moves_on_data();
+    void tab_moves_on();
+    void selection_shown_only_with_the_focus();
 
 private:
     std::unique_ptr<TWindowSet> windows;
@@ -134,6 +137,64 @@ void TestScriptWindow::close_button_and_title_bar_hide_alike()
     create_binds();
     QVERIFY(Form2->isVisible());
     QCOMPARE(Form2->script().size(), 287u);
+}
+
+void TestScriptWindow::tab_moves_on_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+}
+
+// A tab typed into the box would go with the script into autoexec.cfg: Tab and Shift+Tab leave
+// the text alone and move the focus, here to "Close", the window's only other stop.
+void TestScriptWindow::tab_moves_on()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    create_binds();
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    box()->setFocus();
+    QTest::keyClick(box(), Qt::Key_End);
+    const std::string before = Form2->script();
+    QTest::keyClick(box(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(Form2->script(), before);
+    QCOMPARE(QApplication::focusWidget(), control(Form2, "Button1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(QApplication::focusWidget(), box());
+    QCOMPARE(Form2->script(), before);
+}
+
+// Select all, then move the focus away: the box looks as if nothing were selected. Back in the
+// box, the selection shows again.
+void TestScriptWindow::selection_shown_only_with_the_focus()
+{
+    create_binds();
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    const QColor highlight = box()->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto highlighted = [highlight](const QImage &picture) {
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += picture.pixelColor(x, y) == highlight;
+        return count;
+    };
+    auto *close = control(Form2, "Button1");
+
+    close->setFocus();
+    const QImage unselected = box()->grab().toImage();
+    box()->setFocus();
+    QTest::keySequence(box(), QKeySequence::SelectAll);
+    QVERIFY(box()->textCursor().hasSelection());
+    QVERIFY(highlighted(box()->grab().toImage()) > 1000);
+
+    close->setFocus();
+    QVERIFY(box()->textCursor().hasSelection());
+    QCOMPARE(box()->grab().toImage(), unselected);
+
+    box()->setFocus();
+    QVERIFY(highlighted(box()->grab().toImage()) > 1000);
 }
 
 QTEST_MAIN(TestScriptWindow)

@@ -48,14 +48,46 @@ QString text(std::string_view s)
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+QString side_name(TSide side)
+{
+    return side == TSide::Light ? QStringLiteral("Light Side") : QStringLiteral("Dark Side");
+}
+
+// What a screen reader says of a slot's slider besides its name: what each level costs over the
+// one before, as the captions under the slider show it.
+QString level_costs(TPowerSlot slot)
+{
+    return QStringLiteral("Level 1 costs %1, level 2 costs %2 more, level 3 costs %3 more.")
+        .arg(level_step(slot, 1))
+        .arg(level_step(slot, 2))
+        .arg(level_step(slot, 3));
+}
+
+// The toolkit's own style draws a disabled slider just like an enabled one, so a locked saber
+// slider would show its lock only through its grey captions. Disabled, a slider's outlines (drawn
+// from the window colour) and its tick marks (drawn from the highlight) fade into the surface;
+// the enabled look stays the style's.
+QPalette slider_palette(QPalette palette)
+{
+    const QColor surface = palette.color(QPalette::Window);
+    QColor faded = surface;
+    faded.setAlpha(90);
+    palette.setColor(QPalette::Disabled, QPalette::Window, faded);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, surface.darker(110));
+    return palette;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
     : TForm(QRect(264, 82, 883, 640), parent)
     , model(*this)
 {
+    // Every window's caption is "Orvanel"; a screen reader tells them apart by their names.
+    setAccessibleName(QStringLiteral("Orvanel"));
     // The power grid: three columns of slots, each a title, a slider per side and the four
     // step captions under the slider's positions.
+    const QPalette trackbar_palette = slider_palette(surface()->palette());
     for (TPowerSlot slot = 1; slot <= slot_count; ++slot) {
         const int x0 = column_x[static_cast<std::size_t>((slot - 1) / 5)];
         const int y0 = 32 + 96 * ((slot - 1) % 5);
@@ -79,8 +111,9 @@ TForm1::TForm1(QWidget *parent)
             const int number = side == TSide::Light ? slot : slot + 13;
             auto *trackbar = new QSlider(Qt::Horizontal, surface());
             trackbar->setObjectName(name("TrackBar", number));
-            trackbar->setAccessibleName(text(power_name(side, slot)));
+            trackbar->setAccessibleName(side_name(side) + u' ' + text(power_name(side, slot)));
             trackbar->setGeometry(x0 + 48, y0 + 24, 121, 25);
+            trackbar->setPalette(trackbar_palette);
             trackbar->setRange(0, max_level);
             trackbar->setTickPosition(QSlider::TicksBelow);
             trackbar->setTickInterval(1);
@@ -110,11 +143,20 @@ TForm1::TForm1(QWidget *parent)
     ComboBox2 = new QComboBox(surface());
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    for (QComboBox *ranks : { ComboBox1, ComboBox2 }) {
+    for (TSide side : { TSide::Light, TSide::Dark }) {
+        QComboBox *ranks = side == TSide::Light ? ComboBox1 : ComboBox2;
         ranks->setGeometry(592, 384, 121, 21);
         for (const TRankEntry &entry : rank_table)
             ranks->addItem(text(entry.caption));
         ranks->setCurrentIndex(default_rank_index);
+        // A screen reader names a drop-down list by its accessible name on some desktops and by
+        // the label it belongs to on others (there the list's name is its chosen item). The rank
+        // lists have no caption on screen, so each also has a hidden one, within its bounds.
+        const QString name = side_name(side) + QStringLiteral(" rank");
+        ranks->setAccessibleName(name);
+        QLabel *caption = add_label(ranks->objectName() + QStringLiteral("Caption"), name, ranks->pos());
+        caption->setBuddy(ranks);
+        caption->hide();
     }
     ComboBox2->hide();
     // Only a choice by the player, with the mouse, the keys or the wheel, is a rank change.
@@ -129,6 +171,10 @@ TForm1::TForm1(QWidget *parent)
         labels[static_cast<std::size_t>(number)] = points;
     }
     label(73)->hide();
+    for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
+        level_costs_[static_cast<std::size_t>(slot - 1)] = level_costs(slot);
+    for (TSide side : { TSide::Light, TSide::Dark })
+        describe_points_left(side);
 
     QPushButton *Button2 = add_button(QStringLiteral("Button2"), QStringLiteral("Light Side"), { 32, 512, 89, 33 });
     QPushButton *Button3 = add_button(QStringLiteral("Button3"), QStringLiteral("Dark Side"), { 32, 560, 89, 33 });
@@ -188,10 +234,27 @@ void TForm1::show_points_left(TSide side, const std::string &shown)
     QLabel *points = label(side == TSide::Light ? 66 : 73);
     points->setText(text(shown));
     // Within a slider's change, nested changes may show a side several times before they
-    // settle; fitting the label to its text is the costly part, so it is done once, when the
-    // outermost change is done.
-    if (slider_changes == 0)
+    // settle; fitting the label to its text and telling the screen reader are the costly part,
+    // so they are done once, when the outermost change is done.
+    if (slider_changes == 0) {
         points->adjustSize();
+        describe_points_left(side);
+    }
+}
+
+// A screen reader presents the side's points left with the control the player is on: each of
+// the side's sliders and its rank list carry them in their descriptions. They are rewritten only
+// when the text has changed.
+void TForm1::describe_points_left(TSide side)
+{
+    const QString &shown = label(side == TSide::Light ? 66 : 73)->text();
+    QString &described = described_points[side == TSide::Light ? 0 : 1];
+    if (described == shown)
+        return;
+    described = shown;
+    for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
+        slider(side, slot)->setAccessibleDescription(level_costs_[static_cast<std::size_t>(slot - 1)] + u' ' + shown);
+    (side == TSide::Light ? ComboBox1 : ComboBox2)->setAccessibleDescription(shown);
 }
 
 void TForm1::show_level(TSide side, TPowerSlot slot, int level)
@@ -290,9 +353,12 @@ void TForm1::TrackBarChange(QSlider *trackbar)
     const auto index = static_cast<int>(std::find(trackbars.begin(), trackbars.end(), trackbar) - trackbars.begin());
     ++slider_changes;
     const auto fit_when_settled = qScopeGuard([this] {
-        if (--slider_changes == 0)
-            for (int number : { 66, 73 })
-                label(number)->adjustSize();
+        if (--slider_changes == 0) {
+            for (TSide side : { TSide::Light, TSide::Dark }) {
+                label(side == TSide::Light ? 66 : 73)->adjustSize();
+                describe_points_left(side);
+            }
+        }
     });
     if (index < slot_count)
         model.level_changed(TSide::Light, index + 1, trackbar->value());

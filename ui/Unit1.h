@@ -6,6 +6,8 @@
 #include "form.h"
 #include "model/build_model.h"
 
+#include <QString>
+
 #include <array>
 #include <string>
 
@@ -57,6 +59,7 @@ private:
     void Label76Click();
     void Label76MouseMove();
     void count_double_click(int &counter);
+    void describe_points_left(TSide side);
 
     QLabel *label(int number) const { return labels[static_cast<std::size_t>(number)]; }
     QSlider *slider(TSide side, TPowerSlot slot) const;
@@ -73,6 +76,8 @@ private:
     int dark_clicks = 0;
     std::array<bool, 2> saber_rows_enabled {}; // Light, Dark: as shown, locked at the start
     int slider_changes = 0; // slider changes being handled, nested ones included
+    std::array<QString, slot_count> level_costs_; // what each slot's levels cost, for screen readers
+    std::array<QString, 2> described_points; // Light, Dark: the points left the descriptions carry
 };
 
 extern TForm1 *Form1;

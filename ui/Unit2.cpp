@@ -35,6 +35,7 @@ protected:
 TForm2::TForm2(QWidget *parent)
     : TForm(QRect(192, 107, 485, 256), parent)
 {
+    setAccessibleName(QStringLiteral("Orvanel bind script"));
     add_label(QStringLiteral("Label1"),
         QStringLiteral("Paste this text into your autoexec.cfg in the base folder of your JK2 installation. "),
         { 48, 160 });
@@ -43,11 +44,22 @@ TForm2::TForm2(QWidget *parent)
 
     RichEdit1 = new TScriptEdit(QStringLiteral("RichEdit1"), surface());
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setAccessibleName(QStringLiteral("Bind script"));
     RichEdit1->setGeometry(32, 24, 409, 121);
     RichEdit1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     RichEdit1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on, as in the window's other controls: a tab typed into the script would go
+    // with it into autoexec.cfg.
+    RichEdit1->setTabChangesFocus(true);
+    // The selection shows only while the box has the keyboard focus; elsewhere the toolkit
+    // would paint it in the inactive colours.
+    QPalette unfocused_selection = RichEdit1->palette();
+    unfocused_selection.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+    unfocused_selection.setColor(
+        QPalette::Inactive, QPalette::HighlightedText, unfocused_selection.color(QPalette::Inactive, QPalette::Text));
+    RichEdit1->setPalette(unfocused_selection);
     setTabOrder(Button1, RichEdit1);
 
     finish_controls();

@@ -51,6 +51,7 @@ constexpr int row_height = 13;
 TForm3::TForm3(QWidget *parent)
     : TForm(QRect(511, 254, 214, 449), parent)
 {
+    setAccessibleName(QStringLiteral("Orvanel key chooser"));
     // The title bar keeps its system menu and close box but has no minimise or maximise box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
@@ -58,6 +59,7 @@ TForm3::TForm3(QWidget *parent)
     auto *list = new TKeyList(surface());
     ListBox1 = list;
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(QStringLiteral("Key"));
     ListBox1->setGeometry(16, 24, 177, 345);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setSortingEnabled(false);

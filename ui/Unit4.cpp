@@ -51,6 +51,7 @@ QRect about_frame()
 TForm4::TForm4(QWidget *parent)
     : TForm(about_frame(), parent)
 {
+    setAccessibleName(QStringLiteral("About Orvanel"));
     QLabel *Label1 = add_label(QStringLiteral("Label1"), QStringLiteral("Orvanel"), { 24, 24 });
     Label1->setFont(form_font(24, true));
     Label1->adjustSize();

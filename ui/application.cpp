@@ -62,6 +62,18 @@ private:
 
     bool framed = false;
 };
+// The program takes no command line, but the toolkit reads its own options from the one it is
+// given: a style sheet file, a mirrored layout, a window geometry and more. So it is given the
+// program's name alone, in storage that lasts as long as the application object.
+int toolkit_argc = 0;
+char *toolkit_argv[] = { nullptr, nullptr };
+
+int &program_name_only(int argc, char **argv)
+{
+    toolkit_argc = argc > 0 && argv[0] ? 1 : 0;
+    toolkit_argv[0] = toolkit_argc ? argv[0] : nullptr;
+    return toolkit_argc;
+}
 
 void show_box(QMessageBox::Icon icon, const QString &text)
 {
@@ -76,8 +88,8 @@ void error_box(const QString &text)
 
 } // namespace
 
-TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+TApplication::TApplication(int argc, char **argv)
+    : QApplication(program_name_only(argc, argv), toolkit_argv)
 {
     // Ties the windows to the installed desktop entry, which is how Wayland finds their icon
     // and name.

@@ -15,7 +15,9 @@ class TApplication : public QApplication {
     Q_OBJECT
 
 public:
-    TApplication(int &argc, char **argv);
+    // Every argument is ignored: the toolkit sees the program's name alone. The caller's argv
+    // stays as it was.
+    TApplication(int argc, char **argv);
 
     // A failure escaping a handler is shown in an error box and the loop goes on; once the
     // program is ending, no further event reaches anything.

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -33,6 +34,23 @@ namespace {
 constexpr QMargins design_frame_margins(4, 30, 4, 4);
 
 QMargins last_frame_margins;
+// A push button as on the classic desktop: Enter and keypad Enter press it while it has the
+// focus, as Space does. It is no default button, so nothing else in its window takes Enter, and
+// it keeps the size and look of a plain button.
+class TButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            click();
+        else
+            QPushButton::keyPressEvent(event);
+    }
+};
 
 } // namespace
 
@@ -95,7 +113,7 @@ QLabel *TForm::add_label(const QString &name, const QString &text, QPoint place)
 
 QPushButton *TForm::add_button(const QString &name, const QString &text, QRect place)
 {
-    auto *button = new QPushButton(text, surface_);
+    auto *button = new TButton(text, surface_);
     button->setObjectName(name);
     button->setGeometry(place);
     button->setAutoDefault(false);

@@ -302,6 +302,59 @@ class PlayerTest(unittest.TestCase):
         s.press("Exit")
         self.assertEqual(s.wait_end(), 0)
 
+    def test_heard_by_a_screen_reader(self):
+        """What a screen reader reads: each slider's side and power, what its levels cost, and the
+        side's points left after every change; the rank list's name; the windows, all captioned
+        "Orvanel", told apart by their names."""
+        s = self.session
+        jump_costs = "Level 1 costs 0, level 2 costs 2 more, level 3 costs 6 more."
+        jump = self.reachable(pyatspi.ROLE_SLIDER, "Light Side Force Jump")
+        ranks = self.reachable(pyatspi.ROLE_COMBO_BOX, "Light Side rank")
+        self.assertEqual(jump.description, f"{jump_costs} Points left: 100")
+        self.assertEqual(ranks.description, "Points left: 100")
+
+        s.move_slider(1, 2)
+        until(lambda: jump.description == f"{jump_costs} Points left: 92", "the new points left on the slider")
+        self.assertEqual(ranks.description, "Points left: 92")
+        s.choose_rank(0)
+        until(lambda: ranks.description == "Points left: -3", "the new points left on the rank list")
+        self.assertEqual(jump.description, f"{jump_costs} Points left: -3")
+
+        s.press("Dark Side")
+        grip = self.reachable(pyatspi.ROLE_SLIDER, "Dark Side Force Grip")
+        self.assertEqual(grip.description, "Level 1 costs 1, level 2 costs 3 more, level 3 costs 6 more. "
+                                           "Points left: 100")
+        self.reachable(pyatspi.ROLE_COMBO_BOX, "Dark Side rank")
+
+        s.press("Create binds")
+        s.answer_box()
+        self.reachable(pyatspi.ROLE_TEXT, "Bind script")
+        s.press("Select Key")
+        self.reachable(pyatspi.ROLE_LIST, "Key")
+        s.press("About")
+        names = ["Orvanel", "Orvanel bind script", "Orvanel key chooser", "About Orvanel"]
+        until(lambda: sorted(self.window_names()) == sorted(names), "the four windows on the accessibility bus")
+        self.assertEqual(len(s.windows()), 4)  # each captioned "Orvanel"
+        s.press("Exit")
+        self.assertEqual(s.wait_end(), 0)
+
+    def reachable(self, role, name):
+        """The one shown control of the role that a screen reader calls by the name: the name of
+        the label it belongs to, where there is one, else its own."""
+        def presented(node):
+            for relation in node.getRelationSet():
+                if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                    return relation.getTarget(0).name
+            return node.name
+        found = until(lambda: [node for node in self.session.shown(role) if presented(node) == name],
+                      f"{name} on the accessibility bus")
+        self.assertEqual(len(found), 1, name)
+        return found[0]
+
+    def window_names(self):
+        return [window.name for window in self.session.application()
+                if window is not None and window.getState().contains(pyatspi.STATE_SHOWING)]
+
 
 if __name__ == "__main__":
     unittest.main()
