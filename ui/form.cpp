@@ -64,9 +64,11 @@ QMargins frame_margins(const QWidget *window)
     if (!window->windowHandle())
         return {};
     // While a window manager is still framing the window, the toolkit can work the margins out
-    // from a frame that is not yet sized for it: no frame has negative sides.
+    // from a frame that is not yet sized for it, or that still holds the window at its corner: no
+    // frame has a negative side, and every frame has a left border or a title bar.
     const QMargins frame = window->windowHandle()->frameMargins();
-    const bool told = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+    const bool told = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0
+        && (frame.left() > 0 || frame.top() > 0);
     return told ? frame : QMargins();
 }
 
