@@ -62,6 +62,7 @@ private:
 
     bool framed = false;
 };
+
 // The program takes no command line, but the toolkit reads its own options from the one it is
 // given: a style sheet file, a mirrored layout, a window geometry and more. So it is given the
 // program's name alone, in storage that lasts as long as the application object.

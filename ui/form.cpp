@@ -34,6 +34,7 @@ namespace {
 constexpr QMargins design_frame_margins(4, 30, 4, 4);
 
 QMargins last_frame_margins;
+
 // A push button as on the classic desktop: Enter and keypad Enter press it while it has the
 // focus, as Space does. It is no default button, so nothing else in its window takes Enter, and
 // it keeps the size and look of a plain button.
@@ -93,8 +94,8 @@ TForm::TForm(QRect design_frame, QWidget *parent)
     surface_->setMouseTracking(true);
     surface_->installEventFilter(this);
     scroll_area_->setWidget(surface_);
-    // Where the window is larger than its controls' surface, the area around it is bare window
-    // too, and the scroll bars are controls with the ordinary pointer.
+    // The window's bare surface is the controls' surface and, where the window is larger, the
+    // area around it; the scroll bars are controls with the ordinary pointer.
     scroll_area_->viewport()->setMouseTracking(true);
     scroll_area_->viewport()->installEventFilter(this);
     scroll_area_->horizontalScrollBar()->setCursor(Qt::ArrowCursor);
@@ -192,7 +193,8 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == surface_ && event->type() == QEvent::Paint) {
         QPainter painter(surface_);
         FormPaint(painter);
-    } else if ((watched == surface_ || watched == scroll_area_->viewport()) && event->type() == QEvent::MouseMove) {
+    } else if (watched == scroll_area_->viewport() && event->type() == QEvent::MouseMove) {
+        // Over the surface too: a move there that no control takes reaches the viewport under it.
         FormMouseMove();
     }
     return QWidget::eventFilter(watched, event);
