@@ -2,6 +2,10 @@
 // that records the addresses it is asked to open.
 #pragma once
 
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
 #include "application.h"
 #include "shell.h"
 
@@ -11,12 +15,21 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
+
 template <typename T = QWidget> T *control(QWidget *window, const QString &name)
 {
     T *found = window->findChild<T *>(name);
     if (!found)
         qFatal("no control %s", qPrintable(name));
     return found;
+}
+
+// Form1 to Form4 by their number.
+inline QWidget *form(int number)
+{
+    const std::array<QWidget *, 4> forms { Form1, Form2, Form3, Form4 };
+    return forms.at(static_cast<std::size_t>(number - 1));
 }
 
 inline QColor text_colour(const QWidget *widget)

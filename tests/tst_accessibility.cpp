@@ -36,12 +36,6 @@ QString presented_name(QObject *object)
     return labels.isEmpty() ? accessible(object, QAccessible::Name) : labels.first().first->text(QAccessible::Name);
 }
 
-QWidget *form(int number)
-{
-    const std::array<QWidget *, 4> forms { Form1, Form2, Form3, Form4 };
-    return forms.at(static_cast<std::size_t>(number - 1));
-}
-
 } // namespace
 
 class TestAccessibility : public QObject {

@@ -13,12 +13,6 @@
 
 namespace {
 
-QWidget *form(int number)
-{
-    const std::array<QWidget *, 4> forms { Form1, Form2, Form3, Form4 };
-    return forms.at(static_cast<std::size_t>(number - 1));
-}
-
 // Shows the window and gives it the keyboard.
 bool activate(QWidget *window)
 {
