@@ -10,6 +10,7 @@ import tempfile
 import unittest
 
 import pyatspi
+from gi.repository import GLib
 from Xlib import X, Xatom, display as xdisplay, protocol
 
 from test_player import (ABOUT_WINDOW, DESIGN_FRAME, KEY_CHOOSER, LIGHT_WARNING, MAIN_WINDOW, SCRIPT_WINDOW, Session,
@@ -18,6 +19,14 @@ from test_player import (ABOUT_WINDOW, DESIGN_FRAME, KEY_CHOOSER, LIGHT_WARNING,
 # The controls' surface of each window, as it is laid out: the designed window's own area.
 SURFACES = {design: (design[2] - DESIGN_FRAME[0] - DESIGN_FRAME[1], design[3] - DESIGN_FRAME[2] - DESIGN_FRAME[3])
             for design in (MAIN_WINDOW, SCRIPT_WINDOW, KEY_CHOOSER, ABOUT_WINDOW)}
+
+ALL_WINDOWS = {"Orvanel", "Orvanel bind script", "Orvanel key chooser", "About Orvanel"}
+
+
+def shown_windows(session):
+    """The names of the program's shown windows, as a screen reader has them."""
+    return {window.name for window in session.application()
+            if window is not None and window.getState().contains(pyatspi.STATE_SHOWING)}
 
 
 def x_property(window, name, kind):
@@ -83,6 +92,7 @@ class TallFrameTest(unittest.TestCase):
                   f"own area {inner[0]}x{inner[1]} for controls {SURFACES[design][0]}x{SURFACES[design][1]}")
             self.assertGreaterEqual(inner[0], SURFACES[design][0])
             self.assertGreaterEqual(inner[1], SURFACES[design][1])
+        until(lambda: shown_windows(s) == ALL_WINDOWS, "the four windows on the accessibility bus")
         self.assertEqual(s.shown(pyatspi.ROLE_SCROLL_BAR), [])
         s.press("Exit")
         self.assertEqual(s.wait_end(), 0)
@@ -194,8 +204,15 @@ class WaylandTest(unittest.TestCase):
         # No pointer or keyboard reaches a headless compositor: the controls are worked as a
         # screen reader works them. Every Light Side power at its highest level spends more than
         # the rank's 100 points.
+        def read(query):
+            """What the query finds, or None while a window it walks through is going away."""
+            try:
+                return query()
+            except GLib.GError:
+                return None
+
         def press(name):
-            until(lambda: [b for b in s.shown(pyatspi.ROLE_PUSH_BUTTON) if b.name == name],
+            until(lambda: read(lambda: [b for b in s.shown(pyatspi.ROLE_PUSH_BUTTON) if b.name == name]),
                   name)[0].queryAction().doAction(0)
         for slider in s.shown(pyatspi.ROLE_SLIDER):
             if slider.name.startswith("Light Side"):
@@ -207,13 +224,14 @@ class WaylandTest(unittest.TestCase):
         box = until(lambda: [number for number, title in self.weston.toplevels() if title == "orvanel"],
                     "the warning box on Wayland")[0]
         self.assertEqual(self.weston.parents().get(box), main[0])
-        self.assertEqual(s.label_starting("Warning: "), LIGHT_WARNING)
+        until(lambda: read(lambda: s.label_starting("Warning: ")) == LIGHT_WARNING, "the warning")
         press("OK")
+        until(lambda: read(lambda: s.label_starting("Warning: ")) == [], "the box to close")
 
-        # The program draws its own title bars here: they cut no control short either.
+        # The compositor reports no frame here, and no control is cut short either.
         press("Select Key")
         press("About")
-        until(lambda: len(self.weston.toplevels()) == 5, "the four windows and the box on Wayland")
+        until(lambda: read(lambda: shown_windows(s) == ALL_WINDOWS), "the four windows on the accessibility bus")
         self.assertEqual(s.shown(pyatspi.ROLE_SCROLL_BAR), [])
         press("Exit")
         self.assertEqual(s.wait_end(), 0)
