@@ -1,10 +1,11 @@
 """The program on the desktops players have today: under a title bar taller than the one its
 windows are designed for, as GNOME's and KDE's are, and on a Wayland session, natively and through
 X11. Started by ./run --desktops, which provides the X server and the buses; the tall title bar
-needs ./run --tall-frame, and the Wayland compositor (weston, headless) is started here."""
+needs ./run --tall-frame, and the Wayland compositor (sway, headless) is started here."""
 
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -132,19 +133,34 @@ class TallFrameTest(unittest.TestCase):
         self.assertEqual(s.wait_end(), 0)
 
 
-class Weston:
-    """A Wayland compositor of its own, headless, that logs every request its clients make."""
+class Compositor:
+    """A Wayland compositor of its own: sway, headless, which draws the windows' title bars itself
+    as KDE does and floats the program's windows as a desktop does. It logs every request its
+    clients make. sway refuses to run as root: as root, it runs as nobody."""
 
     def __init__(self):
-        self.socket = f"orvanel-test-{os.getpid()}"
-        self.log = tempfile.NamedTemporaryFile(prefix="weston-", suffix=".log")
-        env = dict(os.environ, WAYLAND_DEBUG="server")
+        self.folder = tempfile.mkdtemp(prefix="sway-")
+        config = os.path.join(self.folder, "config")
+        with open(config, "w", encoding="utf-8") as file:
+            file.write("output HEADLESS-1 resolution 1280x1024\nxwayland disable\n"
+                       'for_window [app_id="org.example.orvanel"] floating enable\n')
+        os.chmod(config, 0o644)
+        as_nobody = []
+        if os.geteuid() == 0:
+            os.chown(self.folder, 65534, 65534)
+            as_nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        self.log = tempfile.NamedTemporaryFile(prefix="sway-", suffix=".log")
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.folder, HOME=self.folder, WLR_BACKENDS="headless",
+                   WLR_RENDERER="pixman", WAYLAND_DEBUG="server")
         env.pop("WAYLAND_DISPLAY", None)
-        self.process = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", f"--socket={self.socket}", "--idle-time=0", "--no-config"],
-            env=env, stdout=subprocess.DEVNULL, stderr=self.log)
-        path = os.path.join(os.environ["XDG_RUNTIME_DIR"], self.socket)
-        until(lambda: os.path.exists(path + ".lock") and os.path.exists(path), "weston's socket")
+        env.pop("DISPLAY", None)
+        self.process = subprocess.Popen([*as_nobody, "sway", "-c", config], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=self.log)
+
+        def socket():
+            found = [name for name in os.listdir(self.folder) if re.fullmatch(r"wayland-\d+", name)]
+            return os.path.join(self.folder, found[0]) if found and self.process.poll() is None else None
+        self.socket = until(socket, "sway's socket")
 
     def requests(self):
         with open(self.log.name, encoding="utf-8", errors="replace") as log:
@@ -164,14 +180,15 @@ class Weston:
         self.process.terminate()
         self.process.wait()
         self.log.close()
+        shutil.rmtree(self.folder)
 
 
 class WaylandTest(unittest.TestCase):
     """On a Wayland session that also serves X11 programs."""
 
     def setUp(self):
-        self.weston = Weston()
-        self.addCleanup(self.weston.stop)
+        self.compositor = Compositor()
+        self.addCleanup(self.compositor.stop)
         self.output = tempfile.TemporaryFile()
         self.addCleanup(self.output.close)
 
@@ -183,11 +200,11 @@ class WaylandTest(unittest.TestCase):
         """The program opens on the session's X11 display, says nothing about looking for a
         platform, and never loads the toolkit's Wayland plugin, so it starts the same without it."""
         session = Session(output=self.output, QT_QPA_PLATFORM=None, XDG_SESSION_TYPE="wayland",
-                          WAYLAND_DISPLAY=self.weston.socket)
+                          WAYLAND_DISPLAY=self.compositor.socket)
         self.addCleanup(session.stop)
         with open(f"/proc/{session.process.pid}/maps", encoding="utf-8") as maps:
             self.assertNotIn("libqwayland", maps.read())
-        self.assertEqual(self.weston.toplevels(), [])
+        self.assertEqual(self.compositor.toplevels(), [])
         session.press("Exit")
         self.assertEqual(session.wait_end(), 0)
         self.assertEqual(self.printed(), "")
@@ -196,9 +213,9 @@ class WaylandTest(unittest.TestCase):
         """The player's own choice of platform wins. On Wayland the warning box is the main
         window's child, as the compositor is told, and nothing is printed."""
         s = Session(output=self.output, QT_QPA_PLATFORM="wayland", XDG_SESSION_TYPE="wayland",
-                    WAYLAND_DISPLAY=self.weston.socket)
+                    WAYLAND_DISPLAY=self.compositor.socket)
         self.addCleanup(s.stop)
-        main = until(self.weston.toplevels, "the main window on Wayland")[0]
+        main = until(self.compositor.toplevels, "the main window on Wayland")[0]
         self.assertEqual(main[1], "Orvanel")
 
         # No pointer or keyboard reaches a headless compositor: the controls are worked as a
@@ -221,9 +238,9 @@ class WaylandTest(unittest.TestCase):
         until(lambda: s.label_starting("Points left: -"), "the Light Side overspent")
         press("Create binds")
 
-        box = until(lambda: [number for number, title in self.weston.toplevels() if title == "orvanel"],
+        box = until(lambda: [number for number, title in self.compositor.toplevels() if title == "orvanel"],
                     "the warning box on Wayland")[0]
-        self.assertEqual(self.weston.parents().get(box), main[0])
+        self.assertEqual(self.compositor.parents().get(box), main[0])
         until(lambda: read(lambda: s.label_starting("Warning: ")) == LIGHT_WARNING, "the warning")
         press("OK")
         until(lambda: read(lambda: s.label_starting("Warning: ")) == [], "the box to close")
