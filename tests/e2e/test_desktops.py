@@ -21,6 +21,15 @@ from test_player import (ABOUT_WINDOW, DESIGN_FRAME, KEY_CHOOSER, LIGHT_WARNING,
 SURFACES = {design: (design[2] - DESIGN_FRAME[0] - DESIGN_FRAME[1], design[3] - DESIGN_FRAME[2] - DESIGN_FRAME[3])
             for design in (MAIN_WINDOW, SCRIPT_WINDOW, KEY_CHOOSER, ABOUT_WINDOW)}
 
+# In the sanitizer build: what the toolkit's Wayland library leaves allocated at exit is forgiven.
+# Its allocations are told apart only by the whole stack, which the fast unwinder cannot follow
+# through libwayland-client.
+QT_WAYLAND_LEAKS_FORGIVEN = {
+    "LSAN_OPTIONS": f"suppressions={os.path.join(os.path.dirname(os.path.abspath(__file__)), 'qt-wayland.supp')}"
+                    ":print_suppressions=0",
+    "ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0" if "ASAN_OPTIONS" in os.environ else None,
+}
+
 ALL_WINDOWS = {"Orvanel", "Orvanel bind script", "Orvanel key chooser", "About Orvanel"}
 
 
@@ -206,14 +215,14 @@ class WaylandTest(unittest.TestCase):
             self.assertNotIn("libqwayland", maps.read())
         self.assertEqual(self.compositor.toplevels(), [])
         session.press("Exit")
-        self.assertEqual(session.wait_end(), 0)
+        self.assertEqual(session.wait_end(), 0, self.printed())
         self.assertEqual(self.printed(), "")
 
     def test_natively_the_box_belongs_to_the_main_window(self):
         """The player's own choice of platform wins. On Wayland the warning box is the main
         window's child, as the compositor is told, and nothing is printed."""
         s = Session(output=self.output, QT_QPA_PLATFORM="wayland", XDG_SESSION_TYPE="wayland",
-                    WAYLAND_DISPLAY=self.compositor.socket)
+                    WAYLAND_DISPLAY=self.compositor.socket, **QT_WAYLAND_LEAKS_FORGIVEN)
         self.addCleanup(s.stop)
         main = until(self.compositor.toplevels, "the main window on Wayland")[0]
         self.assertEqual(main[1], "Orvanel")
@@ -251,7 +260,7 @@ class WaylandTest(unittest.TestCase):
         until(lambda: read(lambda: shown_windows(s) == ALL_WINDOWS), "the four windows on the accessibility bus")
         self.assertEqual(s.shown(pyatspi.ROLE_SCROLL_BAR), [])
         press("Exit")
-        self.assertEqual(s.wait_end(), 0)
+        self.assertEqual(s.wait_end(), 0, self.printed())
         self.assertEqual(self.printed(), "")
 
 
