@@ -302,8 +302,9 @@ class PlayerTest(unittest.TestCase):
         self.assertEqual(s.left_behind, [])
 
     def test_windows_stand_as_designed(self):
-        """Every window opens at its designed place and outer size, and a message box is centred
-        on the screen, frame and title bar included, as a window manager frames them."""
+        """Every window opens at its designed place and outer size (taller only under a frame
+        taller than designed), and a message box is centred on the screen, frame and title bar
+        included, as a window manager frames them."""
         s = self.session
         self.assertEqual(s.geometry(s.main), s.designed(s.main, MAIN_WINDOW))
         s.press("Select Key")
