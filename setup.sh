@@ -20,6 +20,8 @@ build_packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 test_packages=(dpkg-dev file lintian desktop-file-utils appstream
     xvfb xauth openbox x11-utils dbus at-spi2-core
     xdotool xclip python3-pyatspi python3-xlib strace)
+# The program on a Wayland session: a compositor that runs headless, and the toolkit's Wayland plugin.
+test_packages+=(sway qt6-wayland)
 
 install_missing() {
     local missing=() package

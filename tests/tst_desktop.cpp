@@ -46,7 +46,7 @@ void TestDesktop::every_window_has_the_icon()
         }
     });
     answer.start(5);
-    message_box(QStringLiteral("A message"));
+    message_box(Form1, QStringLiteral("A message"));
     QVERIFY(!box_icon.pixmap(48).isNull());
 }
 

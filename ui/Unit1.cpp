@@ -386,7 +386,7 @@ void TForm1::update_forces()
 void TForm1::Button1Click()
 {
     for (const std::string &warning : overspending_warnings(model))
-        message_box(text(warning));
+        message_box(this, text(warning));
     Form2->show();
     update_forces();
     Form2->set_script(create_binds(lforces_, dforces_, model.bind_key, CheckBox1->isChecked()));
@@ -436,5 +436,5 @@ void TForm1::count_double_click(int &counter)
 {
     ++counter;
     if (light_clicks > 2 && dark_clicks > 2)
-        message_box(QStringLiteral("Stop clicking here already, it has no function."));
+        message_box(this, QStringLiteral("Stop clicking here already, it has no function."));
 }

@@ -20,10 +20,12 @@ namespace {
 
 bool ending = false;
 
-// A message box centred on the screen, its frame and title bar included. The toolkit's own
-// placement guesses the frame and puts the box too high; this one places the box for the frame
-// the desktop gives the program's windows, before it is first shown, and once the desktop has
-// framed the box itself, centres it again if that frame turned out different.
+// Where the desktop lets a program place its windows, a message box centred on the screen, its
+// frame and title bar included. The toolkit's own placement guesses the frame and puts the box too
+// high; this one places the box for the frame the desktop gives the program's windows, before it
+// is first shown, and once the desktop has framed the box itself, centres it again if that frame
+// turned out different. A Wayland compositor places every window itself, a dialog as it places
+// dialogs for the window it belongs to.
 class TMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -32,14 +34,15 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event); // lays the box out for its text and buttons
-        centre(desktop_frame_margins());
+        if (placeable)
+            centre(desktop_frame_margins());
     }
 
     bool event(QEvent *event) override
     {
         const bool handled = QMessageBox::event(event);
         const bool placed = event->type() == QEvent::Move || event->type() == QEvent::WindowActivate;
-        if (placed && !framed) {
+        if (placeable && placed && !framed) {
             const QMargins frame = frame_margins(this);
             if (!frame.isNull()) {
                 framed = true;
@@ -60,37 +63,63 @@ private:
         setGeometry(QRect(outer_place + QPoint(frame.left(), frame.top()), size()));
     }
 
+    const bool placeable = !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
     bool framed = false;
 };
 
 // The program takes no command line, but the toolkit reads its own options from the one it is
 // given: a style sheet file, a mirrored layout, a window geometry and more. So it is given the
-// program's name alone, in storage that lasts as long as the application object.
+// program's name alone, and at most the display the program chooses, in storage that lasts as long
+// as the application object.
 int toolkit_argc = 0;
-char *toolkit_argv[] = { nullptr, nullptr };
+char no_name[] = "";
+char platform_option[] = "-platform";
+char x11[] = "xcb";
+char *toolkit_argv[] = { nullptr, nullptr, nullptr, nullptr };
 
-int &program_name_only(int argc, char **argv)
+// Where there is an X11 display, the program takes it, on a Wayland session too, where XWayland
+// serves it: there the windows stand at their designed places, while a Wayland compositor places
+// every window itself; and a desktop without the toolkit's Wayland plugin then has the toolkit
+// print nothing about looking for it. Without X11 the toolkit chooses, and the player's own choice
+// of platform always wins.
+bool prefer_x11()
 {
-    toolkit_argc = argc > 0 && argv[0] ? 1 : 0;
-    toolkit_argv[0] = toolkit_argc ? argv[0] : nullptr;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
+#else
+    return false;
+#endif
+}
+
+int &toolkit_arguments(int argc, char **argv)
+{
+    toolkit_argv[0] = argc > 0 && argv[0] ? argv[0] : no_name;
+    toolkit_argc = 1;
+    if (prefer_x11()) {
+        toolkit_argv[toolkit_argc++] = platform_option;
+        toolkit_argv[toolkit_argc++] = x11;
+    }
     return toolkit_argc;
 }
 
-void show_box(QMessageBox::Icon icon, const QString &text)
+void show_box(QWidget *owner, QMessageBox::Icon icon, const QString &text)
 {
-    TMessageBox box(icon, application_title(), text, QMessageBox::Ok);
+    TMessageBox box(icon, application_title(), text, QMessageBox::Ok, owner);
     box.exec();
 }
 
-void error_box(const QString &text)
+// A failure's box belongs to the window whose handler failed, while that window is shown.
+void error_box(QObject *receiver, const QString &text)
 {
-    show_box(QMessageBox::Critical, text);
+    auto *widget = qobject_cast<QWidget *>(receiver);
+    QWidget *owner = widget && widget->window()->isVisible() ? widget->window() : QApplication::activeWindow();
+    show_box(owner, QMessageBox::Critical, text);
 }
 
 } // namespace
 
 TApplication::TApplication(int argc, char **argv)
-    : QApplication(program_name_only(argc, argv), toolkit_argv)
+    : QApplication(toolkit_arguments(argc, argv), toolkit_argv)
 {
     // Ties the windows to the installed desktop entry, which is how Wayland finds their icon
     // and name.
@@ -113,9 +142,9 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &failure) {
-        error_box(QString::fromLocal8Bit(failure.what()));
+        error_box(receiver, QString::fromLocal8Bit(failure.what()));
     } catch (...) {
-        error_box(QStringLiteral("Unknown error"));
+        error_box(receiver, QStringLiteral("Unknown error"));
     }
     return false;
 }
@@ -138,9 +167,9 @@ QString application_title()
     return application_title(QCoreApplication::applicationFilePath());
 }
 
-void message_box(const QString &text)
+void message_box(QWidget *owner, const QString &text)
 {
-    show_box(QMessageBox::NoIcon, text);
+    show_box(owner, QMessageBox::NoIcon, text);
 }
 
 TWindowSet::TWindowSet()

@@ -15,8 +15,8 @@ class TApplication : public QApplication {
     Q_OBJECT
 
 public:
-    // Every argument is ignored: the toolkit sees the program's name alone. The caller's argv
-    // stays as it was.
+    // Every argument is ignored: the toolkit sees the program's name alone, and the program's
+    // choice of display on a Wayland session. The caller's argv stays as it was.
     TApplication(int argc, char **argv);
 
     // A failure escaping a handler is shown in an error box and the loop goes on; once the
@@ -34,8 +34,9 @@ QString application_title(const QString &program_file);
 QString application_title();
 
 // The program's one kind of message: the text, one OK button, the application's title as
-// caption, modal, centred on the screen.
-void message_box(const QString &text);
+// caption, modal, centred on the screen where the desktop lets a program place its windows. It
+// belongs to the owner, the window it is raised from, and the desktop keeps it above that window.
+void message_box(QWidget *owner, const QString &text);
 
 // The four windows, made in order and reachable through Form1 to Form4 while they live.
 class TWindowSet {

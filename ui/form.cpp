@@ -164,7 +164,7 @@ bool TForm::event(QEvent *event)
     switch (event->type()) {
     case QEvent::Show:
         if (!frame_fitted && !last_frame_margins.isNull())
-            setGeometry(design_outer - last_frame_margins);
+            setGeometry(framed_geometry(last_frame_margins));
         break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -184,8 +184,17 @@ void TForm::fit_frame(QMargins frame)
         return;
     frame_fitted = true;
     last_frame_margins = frame;
-    if (geometry() != design_outer - frame)
-        setGeometry(design_outer - frame);
+    if (geometry() != framed_geometry(frame))
+        setGeometry(framed_geometry(frame));
+}
+
+// A frame larger than the designed one (a taller title bar, as on GNOME and KDE) would leave
+// less room than the controls were laid out for: the window then grows past its designed outer
+// size, from its designed place, rather than cut controls off behind scroll bars.
+QRect TForm::framed_geometry(QMargins frame) const
+{
+    const QRect inner = design_outer - frame;
+    return QRect(inner.topLeft(), inner.size().expandedTo(design_outer.size().shrunkBy(design_frame_margins)));
 }
 
 bool TForm::eventFilter(QObject *watched, QEvent *event)

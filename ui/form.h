@@ -54,6 +54,7 @@ protected:
 
 private:
     void fit_frame(QMargins frame);
+    QRect framed_geometry(QMargins frame) const;
 
     QScrollArea *scroll_area_;
     QWidget *surface_;

@@ -27,7 +27,9 @@ SCRIPT_BOX = (236, 84)
 KEY_LIST = (104, 196)
 KEY_OK = (104, 396)
 
-# Each window's designed place and outer size, frame and title bar included.
+# Each window's designed place and outer size, frame and title bar included, and the frame and title
+# bar it is designed for: left, right, top, bottom, as _NET_FRAME_EXTENTS has them.
+DESIGN_FRAME = (4, 4, 30, 4)
 MAIN_WINDOW = (264, 82, 883, 640)
 SCRIPT_WINDOW = (192, 107, 485, 256)
 KEY_CHOOSER = (511, 254, 214, 449)
@@ -59,12 +61,17 @@ def script(light, dark, key):
 class Session:
     """One run of the program, in a home and working folder of its own."""
 
-    def __init__(self):
+    def __init__(self, output=None, **settings):
+        """settings: environment variables to set, or to unset where None; output: a file for
+        what the program prints."""
         self.home = tempfile.TemporaryDirectory()
         self.cwd = tempfile.TemporaryDirectory()
         env = dict(os.environ, HOME=self.home.name, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.process = subprocess.Popen([PROGRAM], cwd=self.cwd.name, env=env)
-        self.main = until(lambda: self.window(*MAIN_WINDOW[2:]), "the main window")
+        env = {name: value for name, value in dict(env, **settings).items() if value is not None}
+        self.process = subprocess.Popen([PROGRAM], cwd=self.cwd.name, env=env, stdout=output, stderr=output)
+        # A window on Wayland is not the X server's to find.
+        wayland = env.get("QT_QPA_PLATFORM") == "wayland"
+        self.main = None if wayland else until(lambda: self.window(*MAIN_WINDOW[2:]), "the main window")
 
     # The screen.
 
@@ -81,11 +88,31 @@ class Session:
             target = x.create_resource_object("window", window)
             inner = target.get_geometry()
             origin = x.screen().root.translate_coords(target, 0, 0)
-            extents = target.get_full_property(x.intern_atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
-            left, right, top, bottom = extents.value if extents else (0, 0, 0, 0)
+            left, right, top, bottom = self.frame(window)
             return origin.x - left, origin.y - top, inner.width + left + right, inner.height + top + bottom
         finally:
             x.close()
+
+    def frame(self, window):
+        """The frame and title bar the window manager says it put around the window: left, right,
+        top, bottom; none without a window manager."""
+        x = xdisplay.Display()
+        try:
+            target = x.create_resource_object("window", window)
+            extents = target.get_full_property(x.intern_atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
+            return tuple(extents.value) if extents else (0, 0, 0, 0)
+        finally:
+            x.close()
+
+    def designed(self, window, design):
+        """Where a window designed at this place and outer size stands in the frame it got: as
+        designed, unless the frame is larger than the one the design allows for; then the window's
+        own area is at least the controls' surface, the designed area inside the designed frame."""
+        left, right, top, bottom = self.frame(window)
+        x, y, width, height = design
+        inner_width = max(width - left - right, width - DESIGN_FRAME[0] - DESIGN_FRAME[1])
+        inner_height = max(height - top - bottom, height - DESIGN_FRAME[2] - DESIGN_FRAME[3])
+        return x, y, inner_width + left + right, inner_height + top + bottom
 
     def screen_centre(self):
         x = xdisplay.Display()
@@ -96,8 +123,9 @@ class Session:
             x.close()
 
     def window(self, width, height, caption="Orvanel"):
+        """The shown window designed at this outer size."""
         for window in self.windows(caption):
-            if self.geometry(window)[2:] == (width, height):
+            if self.geometry(window)[2:] == self.designed(window, (0, 0, width, height))[2:]:
                 return window
         return None
 
@@ -231,7 +259,7 @@ class PlayerTest(unittest.TestCase):
 
     def test_start_shows_the_main_window_alone(self):
         s = self.session
-        self.assertEqual(s.geometry(s.main), MAIN_WINDOW)
+        self.assertEqual(s.geometry(s.main), s.designed(s.main, MAIN_WINDOW))
         self.assertEqual(s.windows(), [s.main])
         self.assertEqual(s.label_starting("Points left: "), "Points left: 100")
         self.assertEqual(s.label_starting("Current Key: "), "Current Key: A")
@@ -274,16 +302,17 @@ class PlayerTest(unittest.TestCase):
         self.assertEqual(s.left_behind, [])
 
     def test_windows_stand_as_designed(self):
-        """Every window opens at its designed place and outer size, and a message box is centred
-        on the screen, frame and title bar included, as a window manager frames them."""
+        """Every window opens at its designed place and outer size (taller only under a frame
+        taller than designed), and a message box is centred on the screen, frame and title bar
+        included, as a window manager frames them."""
         s = self.session
-        self.assertEqual(s.geometry(s.main), MAIN_WINDOW)
+        self.assertEqual(s.geometry(s.main), s.designed(s.main, MAIN_WINDOW))
         s.press("Select Key")
         chooser = until(lambda: s.window(*KEY_CHOOSER[2:]), "the key chooser")
-        self.assertEqual(s.geometry(chooser), KEY_CHOOSER)
+        self.assertEqual(s.geometry(chooser), s.designed(chooser, KEY_CHOOSER))
         s.press("About")
         about = until(lambda: s.window(*ABOUT_WINDOW[2:]), "the About window")
-        self.assertEqual(s.geometry(about), ABOUT_WINDOW)
+        self.assertEqual(s.geometry(about), s.designed(about, ABOUT_WINDOW))
 
         # Initiate with Force Jump at 3 overspends the Light build: one warning.
         s.choose_rank(0)
@@ -296,9 +325,9 @@ class PlayerTest(unittest.TestCase):
         self.assertLessEqual(abs(y + height / 2 - centre_y), 3, s.geometry(box))
         self.assertEqual(s.answer_box(), [LIGHT_WARNING])
         script_window = until(lambda: s.window(*SCRIPT_WINDOW[2:]), "the script window")
-        self.assertEqual(s.geometry(script_window), SCRIPT_WINDOW)
+        self.assertEqual(s.geometry(script_window), s.designed(script_window, SCRIPT_WINDOW))
         # The main window kept its place and size through all of it.
-        self.assertEqual(s.geometry(s.main), MAIN_WINDOW)
+        self.assertEqual(s.geometry(s.main), s.designed(s.main, MAIN_WINDOW))
         s.press("Exit")
         self.assertEqual(s.wait_end(), 0)
 
