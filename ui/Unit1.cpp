@@ -481,13 +481,13 @@ void TForm1::Button1Click()
 void TForm1::Button2aClick()
 {
     show_side(TSide::Light);
-    announcer->announce(QStringLiteral("Light Side shown."));
+    announcer->announce(QStringLiteral("Light Side shown"));
 }
 
 void TForm1::Button3Click()
 {
     show_side(TSide::Dark);
-    announcer->announce(QStringLiteral("Dark Side shown."));
+    announcer->announce(QStringLiteral("Dark Side shown"));
 }
 
 void TForm1::Button4Click()

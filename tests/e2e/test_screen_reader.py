@@ -143,8 +143,9 @@ class HeardTest(unittest.TestCase):
         """Exactly these next utterances, and nothing in between."""
         self.assertEqual(self.listener.next(len(utterances)), list(utterances))
 
-    def press(self, *keys):
-        xdotool("key", "--delay", 100, *keys)
+    def press(self, key):
+        """One key; Orca stops what it is saying at the next, so the test waits for it first."""
+        xdotool("key", key)
 
     def tab_over_sliders(self, count):
         """Moves on over sliders, each read as the player hears it on focus."""
@@ -266,14 +267,18 @@ class HeardTest(unittest.TestCase):
         heard("Light Side shown.")
 
         # "Reset all" puts the sliders back and says so.
-        self.press("Tab", "Tab")
-        heard("Dark Side push button.", "Reset all push button.")
+        self.press("Tab")
+        heard("Dark Side push button.")
+        self.press("Tab")
+        heard("Reset all push button.")
         self.press("space")
         heard("All levels reset. Points left: 75.")
 
         # The key chooser says the key when it opens, and the main window says the new one after "Ok".
-        self.press("Tab", "Tab")
-        heard("Use visualization check box not checked.", TOOLTIP, "Select Key push button.", "Current Key: A.")
+        self.press("Tab")
+        heard("Use visualization check box not checked.", TOOLTIP)
+        self.press("Tab")
+        heard("Select Key push button.", "Current Key: A.")
         self.press("space")
         heard("Orvanel key chooser.", "Key.", "List with 100 items.", "Current Key: A.")
         self.press("Down")
