@@ -288,9 +288,16 @@ class HeardTest(unittest.TestCase):
         self.press("space")
         heard("Orvanel.", "Select Key push button.", "Current Key: B.")
 
-        # Nothing more was said in between; one last move shows that nothing came late.
+        # Nothing more was said in between; the last moves show that nothing came late. "Exit" ends
+        # the program as usual.
         self.press("shift+Tab")
         heard("Use visualization check box not checked.", TOOLTIP)
+        self.press("Tab")
+        heard("Select Key push button.", "Current Key: B.")
+        self.press("Tab")
+        heard("Exit push button.")
+        self.press("space")
+        self.assertEqual(self.program.wait(timeout=PATIENCE), 0)
 
 
 if __name__ == "__main__":
