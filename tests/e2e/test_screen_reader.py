@@ -43,7 +43,7 @@ def xdotool(*args):
 
 
 def stop(process, grace=5):
-    """Ends a process it started; Orca does not always heed SIGTERM."""
+    """Ends a process the test started, and waits for it."""
     if process.poll() is None:
         process.send_signal(signal.SIGTERM)
         try:
@@ -124,7 +124,10 @@ class Listener:
 
     def close(self):
         if self.orca:
-            stop(self.orca)
+            # Orca takes SIGTERM only once its main loop runs Python code again, which an idle Orca
+            # may never do; it keeps nothing that needs a clean end.
+            self.orca.kill()
+            self.orca.wait()
         stop(self.daemon)
         self.dir.cleanup()
 
