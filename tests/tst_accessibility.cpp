@@ -266,6 +266,9 @@ void TestAccessibility::changes_heard()
 // Orca reads a notification when it appears, and names none that sits in a status bar.
 void TestAccessibility::heard_as_a_status_message()
 {
+#if !QT_CONFIG(accessibility_atspi_bridge)
+    QSKIP("only the AT-SPI bridge is told through notifications");
+#endif
     auto *announcer = Form1->findChild<TAnnouncer *>();
     QSignalSpy told(announcer, &TAnnouncer::announced);
     act("TrackBar1 Right");
