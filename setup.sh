@@ -15,11 +15,13 @@ build_packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # For the tests alone: what cpack needs for a Debian package (dpkg-dev, file), lintian, which
 # judges that package as Debian would, the metadata validators; for tests/xsession a private X server, a window manager and the tool that sees it
 # ready, and the session and accessibility buses; the mouse, keys, clipboard and accessibility
-# bindings the player's sessions are driven through; and strace, which watches that the program
-# writes no file and opens no network socket.
+# bindings the player's sessions are driven through; strace, which watches that the program
+# writes no file and opens no network socket; and the screen reader a blind player hears the
+# program through, with its speech service (whose generic module writes down what it would say).
 test_packages=(dpkg-dev file lintian desktop-file-utils appstream
     xvfb xauth openbox x11-utils dbus at-spi2-core
-    xdotool xclip python3-pyatspi python3-xlib strace)
+    xdotool xclip python3-pyatspi python3-xlib strace
+    orca speech-dispatcher)
 # The program on a Wayland session: a compositor that runs headless, and the toolkit's Wayland plugin.
 test_packages+=(sway qt6-wayland)
 

@@ -5,10 +5,15 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "announcer.h"
 #include "gui_helpers.h"
 
 #include <QAccessible>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QWheelEvent>
 
 #include <memory>
 #include <set>
@@ -36,6 +41,49 @@ QString presented_name(QObject *object)
     return labels.isEmpty() ? accessible(object, QAccessible::Name) : labels.first().first->text(QAccessible::Name);
 }
 
+// Handles what the last input left to do: the program tells the reader once it is handled.
+void settle()
+{
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+}
+
+void wheel_up(QWidget *target)
+{
+    const QPointF inside(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(inside, target->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+// One step of a player, or of the program itself: "TrackBar1 Right" focuses the control and
+// presses the key, "focus ComboBox1", "wheel TrackBar2", "click Button3", "middle TrackBar2" (a
+// middle click, which sets a slider where it is clicked), and "set TrackBar3 2", which sets a
+// slider as the program does, not the player.
+void act(const QString &step)
+{
+    const QStringList words = step.split(u' ');
+    const QString &verb = words.first();
+    const bool key = !QStringList { "focus", "wheel", "click", "middle", "set" }.contains(verb);
+    QWidget *target = control(Form1, key ? verb : words.at(1));
+    if (key) {
+        target->setFocus();
+        settle();
+        QTest::keyClick(target, static_cast<Qt::Key>(QKeySequence::fromString(words.at(1))[0].key()));
+    } else if (verb == QLatin1String("focus")) {
+        target->setFocus();
+    } else if (verb == QLatin1String("wheel")) {
+        wheel_up(target);
+    } else if (verb == QLatin1String("click")) {
+        QTest::mouseClick(target, Qt::LeftButton);
+    } else if (verb == QLatin1String("middle")) {
+        QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(target->width() - 8, target->height() / 2));
+    } else {
+        static_cast<QSlider *>(target)->setValue(words.at(2).toInt());
+    }
+    settle();
+}
+
 } // namespace
 
 class TestAccessibility : public QObject {
@@ -51,6 +99,10 @@ private slots:
     void slider_descriptions_data();
     void slider_descriptions();
     void windows_told_apart();
+    void changes_heard_data();
+    void changes_heard();
+    void heard_as_a_status_message();
+    void key_told_with_its_controls();
 
 private:
     std::unique_ptr<TWindowSet> windows;
@@ -157,6 +209,93 @@ void TestAccessibility::windows_told_apart()
         names << accessible(form(number), QAccessible::Name);
     }
     QCOMPARE(names, QStringList({ "Orvanel", "Orvanel bind script", "Orvanel key chooser", "About Orvanel" }));
+}
+
+void TestAccessibility::changes_heard_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("heard");
+    QTest::newRow("keys on the focused slider, Jump's floor of 1 included")
+        << QStringList { "TrackBar1 Right", "TrackBar1 End", "TrackBar1 Home", "TrackBar1 Left", "TrackBar2 PgUp" }
+        << QStringList { "Level 2. Points left: 98", "Level 3. Points left: 92", "Level 1. Points left: 100",
+               "Level 1. Points left: 99" };
+    QTest::newRow("the wheel, with the focus and without")
+        << QStringList { "focus TrackBar1", "wheel TrackBar1", "wheel TrackBar2" }
+        << QStringList { "Level 2. Points left: 98", "Light Side Force Push, level 1. Points left: 97" };
+    QTest::newRow("a click that brings the focus names the slider") << QStringList { "focus TrackBar1",
+        "middle TrackBar3", "middle TrackBar3" } << QStringList { "Light Side Force Pull, level 3. Points left: 90" };
+    QTest::newRow("negative points left")
+        << QStringList { "TrackBar1 End", "focus ComboBox1", "ComboBox1 Home" }
+        << QStringList { "Level 3. Points left: 92", "Jedi Master (100)", "Initiate (5). Points left: -3" };
+    QTest::newRow("Saber Attack unlocks, clears and locks")
+        << QStringList { "TrackBar11 Right", "TrackBar12 End", "TrackBar11 Left" }
+        << QStringList { "Level 1. Saber Defend and Saber Throw unlocked. Points left: 99", "Level 3. Points left: 85",
+               "Level 0. Saber Defend and Saber Throw locked at 0. Points left: 100" };
+    QTest::newRow("ranks, and the one already shown chosen again")
+        << QStringList { "focus ComboBox1", "ComboBox1 Up", "ComboBox1 Down", "ComboBox1 Down" }
+        << QStringList { "Jedi Master (100)", "Jedi Knight (75). Points left: 75",
+               "Jedi Master (100). Points left: 100" };
+    QTest::newRow("the Dark side's own") << QStringList { "click Button3", "TrackBar19 Right", "focus ComboBox2",
+        "ComboBox2 Up" }
+                                         << QStringList { "Dark Side shown", "Level 1. Points left: 99",
+                                                "Jedi Master (100)", "Jedi Knight (75). Points left: 74" };
+    QTest::newRow("sides and resets") << QStringList { "click Button3", "click Button2", "TrackBar1 End",
+        "click Button3", "click Button4", "click Button4" }
+                                      << QStringList { "Dark Side shown", "Light Side shown",
+                                             "Level 3. Points left: 92", "Dark Side shown",
+                                             "All levels reset. Points left: 100",
+                                             "All levels reset. Points left: 100" };
+    QTest::newRow("changes the player did not make")
+        << QStringList { "set TrackBar3 2", "set TrackBar11 1" } << QStringList {};
+}
+
+// What the reader is told after each change, once, and nothing for a change the player did not make.
+void TestAccessibility::changes_heard()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, heard);
+    QSignalSpy told(Form1->findChild<TAnnouncer *>(), &TAnnouncer::announced);
+    for (const QString &step : steps)
+        act(step);
+    QStringList said;
+    for (const QList<QVariant> &arguments : told)
+        said << arguments.first().toString();
+    QCOMPARE(said, heard);
+}
+
+// Orca reads a notification when it appears, and names none that sits in a status bar.
+void TestAccessibility::heard_as_a_status_message()
+{
+#if !QT_CONFIG(accessibility_atspi_bridge)
+    QSKIP("only the AT-SPI bridge is told through notifications");
+#endif
+    auto *announcer = Form1->findChild<TAnnouncer *>();
+    QSignalSpy told(announcer, &TAnnouncer::announced);
+    act("TrackBar1 Right");
+    QCOMPARE(told.count(), 1);
+    QAccessibleInterface *notice = interface(announcer->children().last());
+    QCOMPARE(notice->role(), QAccessible::Notification);
+    QCOMPARE(notice->text(QAccessible::Name), QString("Level 2. Points left: 98"));
+    QCOMPARE(notice->parent()->role(), QAccessible::StatusBar);
+    QCOMPARE(notice->parent()->parent()->object(), Form1);
+    QCOMPARE(notice->parent()->indexOfChild(notice), notice->parent()->childCount() - 1);
+    // Nothing of it is on the screen.
+    QVERIFY(announcer->findChildren<QWidget *>().isEmpty());
+}
+
+// The key chooser's list says the key the script binds as it comes into focus, and "Select Key",
+// where the focus returns after "Ok", says the new one.
+void TestAccessibility::key_told_with_its_controls()
+{
+    QWidget *button = control(Form1, "Button5");
+    auto *list = control<QListWidget>(Form3, "ListBox1");
+    QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: A"));
+    QCOMPARE(accessible(list, QAccessible::Description), QString("Current Key: A"));
+    Form3->show();
+    list->setCurrentRow(1);
+    QTest::mouseClick(control<QPushButton>(Form3, "Button1"), Qt::LeftButton);
+    QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: B"));
+    QCOMPARE(accessible(list, QAccessible::Description), QString("Current Key: B"));
 }
 
 QTEST_MAIN(TestAccessibility)

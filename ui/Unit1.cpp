@@ -3,6 +3,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "announcer.h"
 #include "application.h"
 #include "script/binds.h"
 #include "script/forces.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSlider>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -82,6 +84,7 @@ QPalette slider_palette(QPalette palette)
 TForm1::TForm1(QWidget *parent)
     : TForm(QRect(264, 82, 883, 640), parent)
     , model(*this)
+    , announcer(new TAnnouncer(this))
 {
     // Every window's caption is "Orvanel"; a screen reader tells them apart by their names.
     setAccessibleName(QStringLiteral("Orvanel"));
@@ -123,6 +126,8 @@ TForm1::TForm1(QWidget *parent)
             trackbar->setEnabled(slot < 12);
             trackbar->setVisible(side == TSide::Light);
             connect(trackbar, &QSlider::valueChanged, this, [this, trackbar] { TrackBarChange(trackbar); });
+            connect(trackbar, &QSlider::actionTriggered, this, [this, trackbar] { TrackBarAction(trackbar); });
+            trackbar->installEventFilter(this);
             trackbars[static_cast<std::size_t>(number - 1)] = trackbar;
         }
     }
@@ -149,6 +154,7 @@ TForm1::TForm1(QWidget *parent)
         for (const TRankEntry &entry : rank_table)
             ranks->addItem(text(entry.caption));
         ranks->setCurrentIndex(default_rank_index);
+        shown_ranks[side == TSide::Light ? 0 : 1] = default_rank_index;
         // A screen reader names a drop-down list by its accessible name on some desktops and by
         // the label it belongs to on others (there the list's name is its chosen item). The rank
         // lists have no caption on screen, so each also has a hidden one, within its bounds.
@@ -157,6 +163,7 @@ TForm1::TForm1(QWidget *parent)
         QLabel *caption = add_label(ranks->objectName() + QStringLiteral("Caption"), name, ranks->pos());
         caption->setBuddy(ranks);
         caption->hide();
+        ranks->installEventFilter(this);
     }
     ComboBox2->hide();
     // Only a choice by the player, with the mouse, the keys or the wheel, is a rank change.
@@ -178,11 +185,11 @@ TForm1::TForm1(QWidget *parent)
 
     QPushButton *Button2 = add_button(QStringLiteral("Button2"), QStringLiteral("Light Side"), { 32, 512, 89, 33 });
     QPushButton *Button3 = add_button(QStringLiteral("Button3"), QStringLiteral("Dark Side"), { 32, 560, 89, 33 });
-    QPushButton *Button5 = add_button(QStringLiteral("Button5"), QStringLiteral("Select Key"), { 144, 512, 89, 33 });
+    Button5 = add_button(QStringLiteral("Button5"), QStringLiteral("Select Key"), { 144, 512, 89, 33 });
     QPushButton *Button4 = add_button(QStringLiteral("Button4"), QStringLiteral("Reset all"), { 144, 560, 89, 33 });
-    Label72
-        = add_label(QStringLiteral("Label72"), QStringLiteral("Current Key: ") + text(model.bind_key), { 256, 528 });
+    Label72 = add_label(QStringLiteral("Label72"), QString(), { 256, 528 });
     labels[72] = Label72;
+    show_bind_key();
 
     CheckBox1 = new QCheckBox(QStringLiteral("Use visualization"), surface());
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -227,6 +234,23 @@ TForm1::TForm1(QWidget *parent)
 QSlider *TForm1::slider(TSide side, TPowerSlot slot) const
 {
     return trackbars[static_cast<std::size_t>(side == TSide::Light ? slot - 1 : slot + 12)];
+}
+
+TSide TForm1::slider_side(const QSlider *trackbar) const
+{
+    const auto light_end = trackbars.begin() + slot_count;
+    return std::find(trackbars.begin(), light_end, trackbar) != light_end ? TSide::Light : TSide::Dark;
+}
+
+// The Dark side is shown exactly when its slot 6 title is.
+TSide TForm1::shown_side() const
+{
+    return label(67)->isHidden() ? TSide::Light : TSide::Dark;
+}
+
+QString TForm1::points_left_shown(TSide side) const
+{
+    return label(side == TSide::Light ? 66 : 73)->text();
 }
 
 void TForm1::show_points_left(TSide side, const std::string &shown)
@@ -303,10 +327,17 @@ void TForm1::show_side(TSide side)
     surface()->repaint(0, 0, surface()->width(), 8);
 }
 
+void TForm1::show_bind_key()
+{
+    Label72->setText(QStringLiteral("Current Key: ") + text(model.bind_key));
+    Label72->adjustSize();
+    // Back from the key chooser, the focus is on "Select Key" again: the reader says the key with it.
+    Button5->setAccessibleDescription(Label72->text());
+}
+
 void TForm1::FormPaint(QPainter &painter)
 {
-    // The Dark side is shown exactly when its slot 6 title is.
-    painter.setPen(QPen(label(67)->isHidden() ? blue : red, 2));
+    painter.setPen(QPen(shown_side() == TSide::Light ? blue : red, 2));
     painter.drawLine(5, 5, 870, 5);
 }
 
@@ -342,6 +373,16 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             Label75DblClick();
         else if (watched == label(74))
             Label74DblClick();
+    } else if (event->type() == QEvent::FocusIn && qobject_cast<QSlider *>(watched)) {
+        // Known until the event that brought the focus is handled.
+        newly_focused = static_cast<QSlider *>(watched);
+        QTimer::singleShot(0, this, [this] { newly_focused = nullptr; });
+    } else if (event->type() == QEvent::FocusIn && (watched == ComboBox1 || watched == ComboBox2)) {
+        // The reader names a rank list and reads its description, but not the rank it shows. The
+        // rank is read when it is said: back from the drop-down list, the focus returns before
+        // the chosen rank is taken.
+        const auto *ranks = static_cast<QComboBox *>(watched);
+        announcer->announce([ranks] { return ranks->currentText(); });
     }
     return TForm::eventFilter(watched, event);
 }
@@ -366,14 +407,59 @@ void TForm1::TrackBarChange(QSlider *trackbar)
         model.level_changed(TSide::Dark, index - slot_count + 1, trackbar->value());
 }
 
+// A player's move of a slider: by key, wheel, click or drag. Once the move has settled, the reader
+// hears the new level and what it changed.
+void TForm1::TrackBarAction(QSlider *trackbar)
+{
+    // Orca 43 says a focused slider's new value only when it differs from the last value it said,
+    // whichever slider that was; the level is said here instead, every time.
+    announcer->hold_value_reports(trackbar);
+    const TSliderMove move { trackbar->value(), saber_rows_enabled[slider_side(trackbar) == TSide::Light ? 0 : 1],
+        trackbar->hasFocus() && newly_focused != trackbar };
+    QTimer::singleShot(0, this, [=, this] { announce_level(trackbar, move); });
+}
+
+void TForm1::announce_level(QSlider *trackbar, TSliderMove before)
+{
+    if (trackbar->value() == before.level)
+        return;
+    // The wheel moves a slider without the focus; a click brings the focus with it, which Orca
+    // then takes in silence. Either way the reader has not named the slider.
+    QString said
+        = (before.focused ? QStringLiteral("Level %1. ") : trackbar->accessibleName() + QStringLiteral(", level %1. "))
+              .arg(trackbar->value());
+    const TSide side = slider_side(trackbar);
+    const bool saber_rows = saber_rows_enabled[side == TSide::Light ? 0 : 1];
+    if (saber_rows != before.saber_rows) {
+        said += saber_rows ? QStringLiteral("Saber Defend and Saber Throw unlocked. ")
+                           : QStringLiteral("Saber Defend and Saber Throw locked at 0. ");
+    }
+    announcer->announce(said + points_left_shown(side));
+}
+
 void TForm1::ComboBox1Change(int index)
 {
-    model.rank_changed(TSide::Light, index);
+    rank_chosen(TSide::Light, index);
 }
 
 void TForm1::ComboBox2Change(int index)
 {
-    model.rank_changed(TSide::Dark, index);
+    rank_chosen(TSide::Dark, index);
+}
+
+void TForm1::rank_chosen(TSide side, int index)
+{
+    int &shown = shown_ranks[side == TSide::Light ? 0 : 1];
+    const bool changed = index != shown;
+    shown = index;
+    model.rank_changed(side, index);
+    // Choosing the rank already shown changes nothing to be told. A rank chosen in the drop-down
+    // list comes with the focus back on the rank list: its rank is said then, and the reader reads
+    // the points left with the list.
+    if (changed && !announcer->pending()) {
+        const QComboBox *ranks = side == TSide::Light ? ComboBox1 : ComboBox2;
+        announcer->announce(ranks->currentText() + QStringLiteral(". ") + points_left_shown(side));
+    }
 }
 
 void TForm1::update_forces()
@@ -395,16 +481,19 @@ void TForm1::Button1Click()
 void TForm1::Button2aClick()
 {
     show_side(TSide::Light);
+    announcer->announce(QStringLiteral("Light Side shown"));
 }
 
 void TForm1::Button3Click()
 {
     show_side(TSide::Dark);
+    announcer->announce(QStringLiteral("Dark Side shown"));
 }
 
 void TForm1::Button4Click()
 {
     model.reset_all();
+    announcer->announce(QStringLiteral("All levels reset. ") + points_left_shown(shown_side()));
 }
 
 void TForm1::Button5Click()

@@ -14,7 +14,9 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSlider;
+class TAnnouncer;
 
 class TForm1 : public TForm, public TDisplay {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
 
     // Shows one side's build; the other side's controls hide, nothing is recomputed.
     void show_side(TSide side);
+    // Shows the key the script binds, after the key chooser has set it.
+    void show_bind_key();
 
     TBuildModel model;
     QLabel *Label72;
@@ -45,8 +49,17 @@ protected:
 
 private:
     void TrackBarChange(QSlider *slider);
+    // A slider as a player's move of it found it.
+    struct TSliderMove {
+        int level;
+        bool saber_rows; // its side's saber rows enabled
+        bool focused; // it had the focus before the move
+    };
+    void TrackBarAction(QSlider *slider);
+    void announce_level(QSlider *slider, TSliderMove before);
     void ComboBox1Change(int index);
     void ComboBox2Change(int index);
+    void rank_chosen(TSide side, int index);
     void Button1Click();
     void Button2aClick();
     void Button3Click();
@@ -63,12 +76,17 @@ private:
 
     QLabel *label(int number) const { return labels[static_cast<std::size_t>(number)]; }
     QSlider *slider(TSide side, TPowerSlot slot) const;
+    TSide slider_side(const QSlider *slider) const;
+    TSide shown_side() const;
+    QString points_left_shown(TSide side) const;
 
     std::array<QLabel *, 93> labels {}; // by design number; 78 to 82 do not exist
     std::array<QSlider *, 26> trackbars {}; // TrackBar1 to TrackBar26
     QComboBox *ComboBox1;
     QComboBox *ComboBox2;
     QCheckBox *CheckBox1;
+    QPushButton *Button5;
+    TAnnouncer *announcer;
 
     std::string lforces_;
     std::string dforces_;
@@ -78,6 +96,8 @@ private:
     int slider_changes = 0; // slider changes being handled, nested ones included
     std::array<QString, slot_count> level_costs_; // what each slot's levels cost, for screen readers
     std::array<QString, 2> described_points; // Light, Dark: the points left the descriptions carry
+    std::array<int, 2> shown_ranks {}; // Light, Dark: the rank lists' entries as last chosen
+    QSlider *newly_focused = nullptr; // a slider that has just gained the focus
 };
 
 extern TForm1 *Form1;

@@ -84,6 +84,7 @@ void TForm3::FormCreate()
         ListBox1->addItem(item);
     }
     ListBox1->setCurrentRow(0);
+    describe_bind_key();
 }
 
 void TForm3::Button1Click()
@@ -105,10 +106,15 @@ void TForm3::confirm()
     if (selected.isEmpty()) // the list never lets the selection go; nothing to take
         return;
     Form1->model.bind_key = selected.first()->text().toLatin1().toStdString();
-    const std::string &key = Form1->model.bind_key;
-    Form1->Label72->setText(
-        QStringLiteral("Current Key: ") + QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())));
-    Form1->Label72->adjustSize();
+    Form1->show_bind_key();
+    describe_bind_key();
+}
+
+// The reader says the key the script binds when the list comes into focus; the list's selection
+// may be another, one the player moved to but did not confirm.
+void TForm3::describe_bind_key()
+{
+    ListBox1->setAccessibleDescription(Form1->Label72->text());
 }
 
 #include "Unit3.moc"

@@ -18,6 +18,7 @@ private:
     void Button1Click();
     void ListBox1DblClick();
     void confirm();
+    void describe_bind_key();
 
     QListWidget *ListBox1;
 };

@@ -1,0 +1,308 @@
+"""What a blind player hears while planning with Orca, Debian's screen reader, and nothing else:
+the built program, orca and speech-dispatcher in the private X session, driven by the keys (and
+the mouse where a player uses it). speech-dispatcher's generic module writes each utterance to a
+file instead of handing it to a synthesizer, so no sound device is needed. Started through
+tests/xsession --wm --bus:
+    test_screen_reader.py PROGRAM"""
+
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import pyatspi
+
+PROGRAM = None  # set from the command line
+
+# Orca is slow on a busy machine: each key waits for its answer, and it reads the whole window.
+PATIENCE = 30.0
+
+SLIDER_FOCUS = re.compile(r"^Light Side [A-Za-z ]+ slider \d\.$")
+COSTS = re.compile(r"^Level 1 costs \d+, level 2 costs \d+ more, level 3 costs \d+ more\. Points left: -?\d+\.$")
+TOOLTIP = "Visualize the selected force power by turning FPS on/off."
+JUMP_COSTS = "Level 1 costs 0, level 2 costs 2 more, level 3 costs 6 more."
+
+
+def until(condition, what, timeout=PATIENCE):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True)
+
+
+def stop(process, grace=5):
+    """Ends a process the test started, and waits for it."""
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class Listener:
+    """Orca and speech-dispatcher with a home of their own; every utterance ends up as one line of a
+    file, in the order it was spoken."""
+
+    def __init__(self):
+        self.dir = tempfile.TemporaryDirectory()
+        root = self.dir.name
+        self.speech = os.path.join(root, "speech")
+        open(self.speech, "w").close()
+        self.env = dict(os.environ, HOME=os.path.join(root, "home"), XDG_CONFIG_HOME=os.path.join(root, "config"),
+                        XDG_DATA_HOME=os.path.join(root, "data"), XDG_CACHE_HOME=os.path.join(root, "cache"),
+                        GSETTINGS_BACKEND="memory")
+        for folder in ("home", "config", "data/orca", "cache", "speechd/modules", "speechd/log"):
+            os.makedirs(os.path.join(root, folder))
+        socket = os.path.join(root, "speechd.sock")
+        self.env["SPEECHD_ADDRESS"] = f"unix_socket:{socket}"
+        with open(os.path.join(root, "speechd/speechd.conf"), "w") as conf:
+            conf.write(f'CommunicationMethod "unix_socket"\nSocketPath "{socket}"\n'
+                       # Nothing is played; the module only needs a device it can open.
+                       'AudioOutputMethod "alsa"\nAudioALSADevice "null"\n'
+                       'AddModule "capture" "sd_generic" "capture.conf"\n'
+                       'DefaultModule capture\nLanguageDefaultModule "en" "capture"\n')
+        with open(os.path.join(root, "speechd/modules/capture.conf"), "w") as conf:
+            # One utterance, one line; never cut into sentences (the delimiter is a control character
+            # no text here holds).
+            conf.write(f'GenericExecuteSynth "printf %s \\\'$DATA\\\' >> {self.speech}; echo >> {self.speech}"\n'
+                       'GenericMaxChunkLength 100000\nGenericDelimiters "\x01"\n'
+                       'AddVoice "en" "MALE1" "capture"\nGenericLanguage "en" "en" "utf-8"\n')
+        # Orca as it comes, but without echoing the keys the test presses, and without braille or
+        # sounds, which this machine has no device for.
+        with open(os.path.join(root, "data/orca/user-settings.conf"), "w") as conf:
+            json.dump({"general": {"enableKeyEcho": False, "enableBraille": False, "enableSound": False},
+                       "pronunciations": {}, "keybindings": {},
+                       "profiles": {"default": {"profile": ["Default", "default"]}}}, conf)
+        self.daemon = subprocess.Popen(["speech-dispatcher", "--run-single", "--timeout", "0",
+                                        "--config-dir", os.path.join(root, "speechd"),
+                                        "--log-dir", os.path.join(root, "speechd/log")],
+                                       env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+        self.orca = None
+        until(lambda: os.path.exists(socket) or self.daemon.poll() is not None, "speech-dispatcher")
+        if self.daemon.poll() is not None:
+            raise AssertionError("speech-dispatcher did not start")
+        self.orca = subprocess.Popen(["orca"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.heard = 0  # utterances already checked
+        self.wait_for("Screen reader on.")
+
+    def utterances(self):
+        with open(self.speech, encoding="utf-8", errors="replace") as said:
+            text = said.read()
+        return text.split("\n")[:-1]  # whole lines only
+
+    def next(self, count):
+        """The next utterances, once there are so many."""
+        def enough():
+            said = self.utterances()
+            return said if len(said) >= self.heard + count else None
+        said = until(enough, f"{count} utterances after {self.utterances()[max(self.heard - 3, 0):]}")
+        found = said[self.heard:self.heard + count]
+        self.heard += count
+        return found
+
+    def wait_for(self, utterance):
+        """Skips ahead to an utterance; for the start, before the program is up."""
+        def seen():
+            said = self.utterances()
+            return utterance in said[self.heard:] and said
+        said = until(seen, repr(utterance))
+        self.heard += said[self.heard:].index(utterance) + 1
+
+    def close(self):
+        if self.orca:
+            # Orca takes SIGTERM only once its main loop runs Python code again, which an idle Orca
+            # may never do; it keeps nothing that needs a clean end.
+            self.orca.kill()
+            self.orca.wait()
+        stop(self.daemon)
+        self.dir.cleanup()
+
+
+class HeardTest(unittest.TestCase):
+    def setUp(self):
+        self.listener = Listener()
+        self.addCleanup(self.listener.close)
+        self.home = tempfile.TemporaryDirectory()
+        self.addCleanup(self.home.cleanup)
+        env = dict(os.environ, HOME=self.home.name, LC_ALL="C")
+        self.program = subprocess.Popen([PROGRAM], cwd=self.home.name, env=env, stderr=subprocess.DEVNULL)
+        self.addCleanup(stop, self.program)
+
+    def hears(self, *utterances):
+        """Exactly these next utterances, and nothing in between."""
+        self.assertEqual(self.listener.next(len(utterances)), list(utterances))
+
+    def press(self, key):
+        """One key; Orca stops what it is saying at the next, so the test waits for it first."""
+        xdotool("key", key)
+
+    def tab_over_sliders(self, count):
+        """Moves on over sliders, each read as the player hears it on focus."""
+        for _ in range(count):
+            self.press("Tab")
+            name, costs = self.listener.next(2)
+            self.assertRegex(name, SLIDER_FOCUS)
+            self.assertRegex(costs, COSTS)
+
+    def main_window(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvanel$"],
+                               capture_output=True, text=True).stdout.split()
+        return found[0] if len(found) == 1 else None
+
+    def wheel(self, place, button):
+        window = until(self.main_window, "the main window")
+        xdotool("mousemove", "--window", window, *place, "click", button)
+
+    def click(self, place):
+        self.wheel(place, 1)
+
+    def click_on_screen(self, place):
+        xdotool("mousemove", *place, "click", 1)
+
+    def list_item(self, name):
+        """Where a shown item of an open list is on the screen, as the accessibility bus tells it."""
+        def find():
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is None or app.get_process_id() != self.program.pid:
+                    continue
+                found = pyatspi.findDescendant(
+                    app, lambda node: node is not None and node.getRole() == pyatspi.ROLE_LIST_ITEM
+                    and node.name == name and node.getState().contains(pyatspi.STATE_SHOWING))
+                if found:
+                    extents = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    return extents.x + extents.width // 2, extents.y + extents.height // 2
+            return None
+        return until(find, f"the list item {name}")
+
+    def test_every_change_heard_once(self):
+        heard = self.hears
+        # The window, then the focused slider with its level and, as its description, the costs and
+        # the side's points left.
+        self.listener.wait_for("Orvanel.")
+        heard("Light Side Force Jump slider 1.", f"{JUMP_COSTS} Points left: 100.")
+
+        # Each move of the focused slider: its new level and the points left, by any key and by
+        # the wheel; Force Jump's floor of 1 is heard as the level it stays at.
+        self.press("Right")
+        heard("Level 2. Points left: 98.")
+        self.press("End")
+        heard("Level 3. Points left: 92.")
+        self.press("Home")
+        heard("Level 1. Points left: 100.")
+        self.press("Page_Up")
+        heard("Level 2. Points left: 98.")
+        # The same level again on another slider is said again: the reader alone would not.
+        self.press("Left")
+        heard("Level 1. Points left: 100.")
+        # At its floor a key changes nothing, and nothing is said; the wheel then raises it.
+        self.press("Left")
+        self.wheel((132, 68), 4)
+        heard("Level 2. Points left: 98.")
+        self.wheel((132, 68), 4)
+        heard("Level 3. Points left: 92.")
+        # The wheel over another slider moves it without the focus: it is named.
+        self.wheel((132, 164), 4)
+        heard("Light Side Force Push, level 1. Points left: 91.")
+
+        # Saber Attack unlocks Saber Defend and Saber Throw; back at 0 it clears and locks them.
+        saber_costs = "Level 1 costs 1, level 2 costs 5 more, level 3 costs 8 more."
+        self.tab_over_sliders(9)
+        self.press("Tab")
+        heard("Light Side Saber Attack slider 0.", f"{saber_costs} Points left: 91.")
+        self.press("Right")
+        heard("Level 1. Saber Defend and Saber Throw unlocked. Points left: 90.")
+        self.press("Tab")
+        heard("Light Side Saber Defend slider 0.", f"{saber_costs} Points left: 90.")
+        self.press("End")
+        heard("Level 3. Points left: 76.")
+        self.press("shift+Tab")
+        heard("Light Side Saber Attack slider 1.", f"{saber_costs} Points left: 76.")
+        self.press("Left")
+        heard("Level 0. Saber Defend and Saber Throw locked at 0. Points left: 91.")
+
+        # The rank list: its rank on focus; each new rank with the new points left, negative too.
+        self.press("Tab")
+        heard("Light Side rank combo box.", "Points left: 91.", "Jedi Master (100)")
+        self.press("Home")
+        heard("Initiate (5). Points left: -4.")
+        self.press("Down")
+        heard("Padawan (10). Points left: 1.")
+        # A rank chosen in the drop-down list: the reader reads the list again as the focus
+        # returns, and the new rank follows.
+        self.press("alt+Down")
+        heard("List with 7 items.")
+        self.press("Down")
+        heard("Jedi (20)")
+        self.press("Return")
+        heard("Light Side rank combo box.", "Points left: 11.", "Jedi (20)")
+        # The same with the mouse.
+        self.click((650, 394))
+        heard("List with 7 items.")
+        self.click_on_screen(self.list_item("Jedi Knight (75)"))
+        heard("Light Side rank combo box.", "Points left: 66.", "Jedi Knight (75)")
+
+        # Dark Side and back.
+        self.press("Tab")
+        heard("Create binds push button.")
+        self.press("Tab")
+        heard("Light Side push button.")
+        self.press("Tab")
+        heard("Dark Side push button.")
+        self.press("space")
+        heard("Dark Side shown.")
+        self.press("shift+Tab")
+        heard("Light Side push button.")
+        self.press("Return")
+        heard("Light Side shown.")
+
+        # "Reset all" puts the sliders back and says so.
+        self.press("Tab")
+        heard("Dark Side push button.")
+        self.press("Tab")
+        heard("Reset all push button.")
+        self.press("space")
+        heard("All levels reset. Points left: 75.")
+
+        # The key chooser says the key when it opens, and the main window says the new one after "Ok".
+        self.press("Tab")
+        heard("Use visualization check box not checked.", TOOLTIP)
+        self.press("Tab")
+        heard("Select Key push button.", "Current Key: A.")
+        self.press("space")
+        heard("Orvanel key chooser.", "Key.", "List with 100 items.", "Current Key: A.")
+        self.press("Down")
+        heard("B.")
+        self.press("Tab")
+        heard("Ok push button.")
+        self.press("space")
+        heard("Orvanel.", "Select Key push button.", "Current Key: B.")
+
+        # Nothing more was said in between; the last moves show that nothing came late. "Exit" ends
+        # the program as usual.
+        self.press("shift+Tab")
+        heard("Use visualization check box not checked.", TOOLTIP)
+        self.press("Tab")
+        heard("Select Key push button.", "Current Key: B.")
+        self.press("Tab")
+        heard("Exit push button.")
+        self.press("space")
+        self.assertEqual(self.program.wait(timeout=PATIENCE), 0)
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.realpath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

@@ -1,0 +1,165 @@
+#include "announcer.h"
+
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+
+// Orca, as Debian 12 ships it, speaks a notification whole when it appears, but not a changed
+// name or description: Qt 6.4 sends those without their text. So each text is a notification of
+// its own, shown once. The reader looks the text up only when it comes to the event, so a text is
+// never changed in place, and its notification stays a while for a reader that is behind. The
+// notifications sit in a status bar, which the reader does not name before its messages. None of
+// them is a widget: nothing on the screen changes. Other platforms' readers take the toolkit's
+// own events, and the program leaves them to those.
+namespace {
+
+class TNotice : public QObject {
+    Q_OBJECT
+
+public:
+    TNotice(const QString &text, QObject *parent)
+        : QObject(parent)
+        , text(text)
+    {
+    }
+
+    const QString text;
+};
+
+class TStatusAccessible : public QAccessibleObject {
+public:
+    explicit TStatusAccessible(QObject *announcer)
+        : QAccessibleObject(announcer)
+    {
+    }
+
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(object()->parent()); }
+    int childCount() const override { return static_cast<int>(notices().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<TNotice *> shown = notices();
+        return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? static_cast<int>(notices().indexOf(qobject_cast<TNotice *>(child->object()))) : -1;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::StatusBar; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QList<TNotice *> notices() const { return object()->findChildren<TNotice *>(Qt::FindDirectChildrenOnly); }
+};
+
+class TNoticeAccessible : public QAccessibleObject {
+public:
+    explicit TNoticeAccessible(TNotice *notice)
+        : QAccessibleObject(notice)
+    {
+    }
+
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(object()->parent()); }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? static_cast<TNotice *>(object())->text : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+};
+
+QAccessibleInterface *accessible(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("TAnnouncer"))
+        return new TStatusAccessible(object);
+    if (key == QLatin1String("TNotice"))
+        return new TNoticeAccessible(static_cast<TNotice *>(object));
+    return nullptr;
+}
+
+// Long enough for a reader that is far behind.
+constexpr std::chrono::seconds notice_lifetime(10);
+
+QSet<QObject *> held_controls;
+QAccessible::UpdateHandler passed_to = nullptr; // none: the platform's own
+
+// Passes every report on as before but the held controls' new values.
+void hold_back(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::ValueChanged && held_controls.contains(event->object()))
+        return;
+    QAccessible::installUpdateHandler(passed_to);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(hold_back);
+}
+
+} // namespace
+
+TAnnouncer::TAnnouncer(QWidget *window)
+    : QObject(window)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+TAnnouncer::~TAnnouncer()
+{
+    release_value_reports();
+}
+
+void TAnnouncer::announce(const QString &text)
+{
+    announce([text] { return text; });
+}
+
+void TAnnouncer::announce(std::function<QString()> text)
+{
+    if (!pending())
+        QMetaObject::invokeMethod(this, &TAnnouncer::send, Qt::QueuedConnection);
+    pending_ = std::move(text);
+}
+
+void TAnnouncer::send()
+{
+    const QString text = std::exchange(pending_, nullptr)();
+#if QT_CONFIG(accessibility_atspi_bridge)
+    auto *notice = new TNotice(text, this);
+    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+    QTimer::singleShot(notice_lifetime, notice, &QObject::deleteLater);
+#endif
+    emit announced(text);
+}
+
+void TAnnouncer::hold_value_reports(QObject *control)
+{
+#if QT_CONFIG(accessibility_atspi_bridge)
+    if (held_controls.isEmpty()) {
+        passed_to = QAccessible::installUpdateHandler(hold_back);
+        QMetaObject::invokeMethod(this, &TAnnouncer::release_value_reports, Qt::QueuedConnection);
+    }
+    held_controls.insert(control);
+#else
+    Q_UNUSED(control);
+#endif
+}
+
+void TAnnouncer::release_value_reports()
+{
+    if (held_controls.isEmpty())
+        return;
+    held_controls.clear();
+    QAccessible::installUpdateHandler(passed_to);
+}
+
+#include "announcer.moc"
