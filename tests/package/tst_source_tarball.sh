@@ -51,5 +51,6 @@ cmake --build --preset release >"$copy/build.log" 2>&1 || { cat "$copy/build.log
 if cmake --build build --target dist >"$copy/dist.log" 2>&1; then
     fail "dist made a tarball in a folder that is no git checkout"
 fi
-grep -q "is not a git checkout of its own" "$copy/dist.log" || { cat "$copy/dist.log"; fail "dist failed without saying why"; }
+# (cmake wraps its messages.)
+tr -s ' \n' ' ' <"$copy/dist.log" | grep -q "is not a git checkout of its own" || { cat "$copy/dist.log"; fail "dist failed without saying why"; }
 echo "$(basename "$tarball"): $(wc -l <<<"$entries") files, built in $copy/$name"
