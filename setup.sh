@@ -17,9 +17,11 @@ build_packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # ready, and the session and accessibility buses; the mouse, keys, clipboard and accessibility
 # bindings the player's sessions are driven through; and strace, which watches that the program
 # writes no file and opens no network socket.
+# git makes the source tarball; diffoscope-minimal shows where two builds' packages differ.
 test_packages=(dpkg-dev file lintian desktop-file-utils appstream
     xvfb xauth openbox x11-utils dbus at-spi2-core
-    xdotool xclip python3-pyatspi python3-xlib strace)
+    xdotool xclip python3-pyatspi python3-xlib strace
+    git diffoscope-minimal)
 
 install_missing() {
     local missing=() package
