@@ -18,10 +18,11 @@ build_packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # bindings the player's sessions are driven through; strace, which watches that the program
 # writes no file and opens no network socket; and the screen reader a blind player hears the
 # program through, with its speech service (whose generic module writes down what it would say).
+# git makes the source tarball; diffoscope-minimal shows where two builds' packages differ.
 test_packages=(dpkg-dev file lintian desktop-file-utils appstream
     xvfb xauth openbox x11-utils dbus at-spi2-core
     xdotool xclip python3-pyatspi python3-xlib strace
-    orca speech-dispatcher)
+    orca speech-dispatcher git diffoscope-minimal)
 # The program on a Wayland session: a compositor that runs headless, and the toolkit's Wayland plugin.
 test_packages+=(sway qt6-wayland)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The package as a player gets it: made by cpack from this build, its file list and dependencies
-# read, its program's hardening checked, lintian's verdict taken, unpacked into a temporary root
+# The package as a player gets it: made by cpack from this build, its file list, dependencies and
+# size read, its program's hardening checked, lintian's verdict taken, unpacked into a temporary root
 # (nothing is installed on this machine), and the unpacked program started in a private X session,
 # where a click on "Exit" must end it with status 0.
 #   tst_package.sh BUILD_FOLDER OUTPUT_FOLDER APPLICATION_ID SOURCE_FOLDER BUILT_PROGRAM
@@ -21,39 +21,38 @@ fail() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# cpack's scratch folder and the packages stay inside the build folder.
+# cpack's scratch folder and the package stay inside the build folder.
 rm -rf "$out"
-cpack --config "$build/CPackConfig.cmake" -G 'DEB;TGZ' -B "$out" >"$work/cpack.log" 2>&1 ||
+cpack --config "$build/CPackConfig.cmake" -B "$out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; fail "cpack failed"; }
-debs=("$out"/orvanel_*.deb)
-tarballs=("$out"/orvanel-*.tar.gz)
+debs=("$out"/*.deb)
 [[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "expected one Debian package, found: ${debs[*]}"
-[[ ${#tarballs[@]} == 1 && -f ${tarballs[0]} ]] || fail "expected one tarball, found: ${tarballs[*]}"
 deb=${debs[0]}
 
 # What a desktop looks for, the manual page and the changelog, under the package's /usr and under
-# the tarball's top folder. The licence goes with the tarball as LICENSE; the Debian package
+# a plain install's prefix. A plain install carries the licence as LICENSE; the Debian package
 # carries it in its copyright file, beside the Debian changelog, and has no LICENSE.
 doc=share/doc/orvanel
 files=(bin/orvanel "share/applications/$id.desktop" "share/icons/hicolor/scalable/apps/$id.svg"
     "share/icons/hicolor/48x48/apps/$id.png" "share/icons/hicolor/128x128/apps/$id.png"
     "share/metainfo/$id.metainfo.xml" share/man/man1/orvanel.1.gz "$doc/changelog.gz")
 deb_only=("$doc/copyright" "$doc/changelog.Debian.gz" share/lintian/overrides/orvanel)
-tar_only=("$doc/LICENSE")
+plain_only=("$doc/LICENSE")
 deb_list=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
-tar_list=$(tar -tzf "${tarballs[0]}" | cut -d/ -f2-)
+cmake --install "$build" --prefix "$work/plain" >/dev/null
+plain_list=$(cd "$work/plain" && find . -type f | cut -c3-)
 has() { grep -qxF "$2" <<<"$1"; }
 for file in "${files[@]}" "${deb_only[@]}"; do
     has "$deb_list" "./usr/$file" || fail "$(basename "$deb") lacks /usr/$file"
 done
-for file in "${files[@]}" "${tar_only[@]}"; do
-    has "$tar_list" "$file" || fail "$(basename "${tarballs[0]}") lacks $file"
+for file in "${files[@]}" "${plain_only[@]}"; do
+    has "$plain_list" "$file" || fail "a plain install lacks $file"
 done
-for file in "${tar_only[@]}"; do
+for file in "${plain_only[@]}"; do
     has "$deb_list" "./usr/$file" && fail "$(basename "$deb") has /usr/$file"
 done
 for file in "${deb_only[@]}"; do
-    has "$tar_list" "$file" && fail "$(basename "${tarballs[0]}") has $file"
+    has "$plain_list" "$file" && fail "a plain install has $file"
 done
 
 # dpkg-shlibdeps names the Qt libraries the program links; the platform plugins are named by hand.
@@ -63,9 +62,21 @@ depended=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
 for package in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
     grep -qxF "$package" <<<"$depended" || fail "Depends lacks $package"
 done
+# The font the windows are laid out for.
+[[ $(dpkg-deb -f "$deb" Recommends) == fonts-liberation2 ]] || fail "Recommends is not fonts-liberation2"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+
+# Installed-Size as dpkg-gencontrol reckons it for the same tree (it counts in whole KiB per file,
+# where cpack adds up bytes and the file system's size of each directory).
+mkdir -p "$work/source/debian"
+printf 'Source: orvanel\nMaintainer: %s\n\nPackage: orvanel\nArchitecture: any\nDescription: %s\n .\n' \
+    "$(dpkg-deb -f "$deb" Maintainer)" "$(dpkg-deb -f "$deb" Description | head -n 1)" >"$work/source/debian/control"
+zcat "$root/usr/share/doc/orvanel/changelog.Debian.gz" >"$work/source/debian/changelog"
+reckoned=$(cd "$work/source" && dpkg-gencontrol -porvanel -P"$root" -O | sed -n 's/^Installed-Size: //p')
+[[ $(dpkg-deb -f "$deb" Installed-Size) == "$reckoned" ]] ||
+    fail "Installed-Size is $(dpkg-deb -f "$deb" Installed-Size), dpkg-gencontrol reckons $reckoned"
 
 # The program as Debian hardens it. Full RELRO: the relocations made read-only, and every symbol
 # bound at start so nothing is left writable for lazy binding. (Read whole before grep, which
