@@ -64,6 +64,8 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
 done
 # The font the windows are laid out for.
 [[ $(dpkg-deb -f "$deb" Recommends) == fonts-liberation2 ]] || fail "Recommends is not fonts-liberation2"
+# The Wayland plugin, for a session without X11.
+[[ $(dpkg-deb -f "$deb" Suggests) == qt6-wayland ]] || fail "Suggests is not qt6-wayland"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
