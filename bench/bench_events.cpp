@@ -1,13 +1,16 @@
 // The main window's work per player event, in the real window on Qt's offscreen platform: a
-// slider move from the slider's change to both points-left labels set, and "Create binds".
+// slider move from the slider's change to both points-left labels set, the same by the player's
+// arrow key with what the screen reader is told, and "Create binds".
 // Not part of the test run: bench/run starts it in a Release build.
 #include "Unit1.h"
 #include "Unit2.h"
+#include "announcer.h"
 #include "application.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
@@ -36,6 +39,7 @@ private slots:
     void cleanup();
 
     void slider_move();
+    void slider_key();
     void saber_clear_nested();
     void create_binds();
 
@@ -68,6 +72,25 @@ void BenchEvents::slider_move()
     }
     absorb->setValue(1);
     QVERIFY(points_left(TSide::Light) != before);
+}
+
+// The player's own move: an arrow key on the focused Absorb slider, up and down in turn, with what
+// the screen reader is told once the key is handled (the level and the points left).
+void BenchEvents::slider_key()
+{
+    QSlider *absorb = trackbar(4);
+    absorb->setFocus();
+    QSignalSpy told(Form1->findChild<TAnnouncer *>(), &TAnnouncer::announced);
+    int presses = 0;
+    QBENCHMARK
+    {
+        QTest::keyClick(absorb, presses++ % 2 ? Qt::Key_Left : Qt::Key_Right);
+        // The level is said once the move has settled, a turn or two of the event loop later.
+        for (int round = 0; round < 4 && told.count() < presses; ++round)
+            QCoreApplication::processEvents();
+    }
+    QCOMPARE(absorb->value(), presses % 2);
+    QCOMPARE(told.count(), presses);
 }
 
 // Saber Attack from 2 to 0 with Defend and Throw at 3: the clear sets both sliders back to 0,
