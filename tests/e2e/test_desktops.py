@@ -15,7 +15,7 @@ from gi.repository import GLib
 from Xlib import X, Xatom, display as xdisplay, protocol
 
 from test_player import (ABOUT_WINDOW, DESIGN_FRAME, KEY_CHOOSER, LIGHT_WARNING, MAIN_WINDOW, SCRIPT_WINDOW, Session,
-                         until)
+                         until, x_property)
 
 # The controls' surface of each window, as it is laid out: the designed window's own area.
 SURFACES = {design: (design[2] - DESIGN_FRAME[0] - DESIGN_FRAME[1], design[3] - DESIGN_FRAME[2] - DESIGN_FRAME[3])
@@ -37,16 +37,6 @@ def shown_windows(session):
     """The names of the program's shown windows, as a screen reader has them."""
     return {window.name for window in session.application()
             if window is not None and window.getState().contains(pyatspi.STATE_SHOWING)}
-
-
-def x_property(window, name, kind):
-    x = xdisplay.Display()
-    try:
-        target = x.create_resource_object("window", window)
-        found = target.get_full_property(x.intern_atom(name), kind)
-        return list(found.value) if found else []
-    finally:
-        x.close()
 
 
 def atom(name):
@@ -125,14 +115,7 @@ class TallFrameTest(unittest.TestCase):
         s.click(s.main, (440, 600))  # the bare surface below the controls
         window_manager_caught_up()
 
-        def stacking():  # bottom first
-            x = xdisplay.Display()
-            try:
-                return list(x.screen().root.get_full_property(x.intern_atom("_NET_CLIENT_LIST_STACKING"),
-                                                              Xatom.WINDOW).value)
-            finally:
-                x.close()
-        order = stacking()
+        order = x_property(None, "_NET_CLIENT_LIST_STACKING", Xatom.WINDOW)  # bottom first
         self.assertGreater(order.index(box), order.index(s.main), "the box went behind the main window")
         # The click left no window with the keyboard (openbox, as before the box was the main
         # window's): the player clicks the box, which is in plain sight, and answers it.

@@ -50,6 +50,18 @@ def until(condition, what, timeout=10.0):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+def x_property(window, name, kind):
+    """A property of an X window, or of the root window where window is None: its values, none
+    where it is not set."""
+    x = xdisplay.Display()
+    try:
+        target = x.screen().root if window is None else x.create_resource_object("window", window)
+        found = target.get_full_property(x.intern_atom(name), kind)
+        return list(found.value) if found else []
+    finally:
+        x.close()
+
+
 def script(light, dark, key):
     return (f'set fstn "set forcepowers {light}; echo "Light Side";echo "Light Side";echo "Light Side";'
             f'bind {key} vstr rstn;forcechanged;"\r\n'
@@ -96,13 +108,7 @@ class Session:
     def frame(self, window):
         """The frame and title bar the window manager says it put around the window: left, right,
         top, bottom; none without a window manager."""
-        x = xdisplay.Display()
-        try:
-            target = x.create_resource_object("window", window)
-            extents = target.get_full_property(x.intern_atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
-            return tuple(extents.value) if extents else (0, 0, 0, 0)
-        finally:
-            x.close()
+        return tuple(x_property(window, "_NET_FRAME_EXTENTS", Xatom.CARDINAL)) or (0, 0, 0, 0)
 
     def designed(self, window, design):
         """Where a window designed at this place and outer size stands in the frame it got: as
