@@ -78,20 +78,18 @@ void plan(const QString &ops)
     }
 }
 
-// The side's sliders and rank list whose descriptions, what a screen reader presents with the
-// control the player is on, do not end in the side's points left as its label shows them.
+// The side's sliders whose descriptions, what a screen reader presents with the slider the player
+// is on, do not end in the side's points left as its label shows them.
 QStringList not_telling_points_left(TSide side)
 {
     const QString shown = label(side == TSide::Light ? 66 : 73)->text();
     QStringList stale;
-    const auto check = [&](QWidget *control, const QString &expected_end) {
-        const QString description = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description);
-        if (!description.endsWith(expected_end))
-            stale << control->objectName() + u' ' + description;
-    };
-    for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
-        check(trackbar(side == TSide::Light ? slot : slot + 13), QStringLiteral(". ") + shown);
-    check(control(Form1, side == TSide::Light ? "ComboBox1" : "ComboBox2"), shown);
+    for (TPowerSlot slot = 1; slot <= slot_count; ++slot) {
+        QSlider *slider = trackbar(side == TSide::Light ? slot : slot + 13);
+        const QString description = QAccessible::queryAccessibleInterface(slider)->text(QAccessible::Description);
+        if (!description.endsWith(QStringLiteral(". ") + shown))
+            stale << slider->objectName() + u' ' + description;
+    }
     return stale;
 }
 

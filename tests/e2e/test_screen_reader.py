@@ -234,9 +234,10 @@ class HeardTest(unittest.TestCase):
         self.press("Left")
         heard("Level 0. Saber Defend and Saber Throw locked at 0. Points left: 91.")
 
-        # The rank list: its rank on focus; each new rank with the new points left, negative too.
+        # The rank list: its rank and the points left on focus; each new rank with the new points
+        # left, negative too.
         self.press("Tab")
-        heard("Light Side rank combo box.", "Points left: 91.", "Jedi Master (100)")
+        heard("Light Side rank combo box.", "Jedi Master (100). Points left: 91.")
         self.press("Home")
         heard("Initiate (5). Points left: -4.")
         self.press("Down")
@@ -248,12 +249,12 @@ class HeardTest(unittest.TestCase):
         self.press("Down")
         heard("Jedi (20)")
         self.press("Return")
-        heard("Light Side rank combo box.", "Points left: 11.", "Jedi (20)")
+        heard("Light Side rank combo box.", "Jedi (20). Points left: 11.")
         # The same with the mouse.
         self.click((650, 394))
         heard("List with 7 items.")
         self.click_on_screen(self.list_item("Jedi Knight (75)"))
-        heard("Light Side rank combo box.", "Points left: 66.", "Jedi Knight (75)")
+        heard("Light Side rank combo box.", "Jedi Knight (75). Points left: 66.")
 
         # Dark Side and back.
         self.press("Tab")
