@@ -347,19 +347,38 @@ void TestAccessibility::heard_as_a_status_message()
     QVERIFY(announcer->findChildren<QWidget *>().isEmpty());
 }
 
-// The key chooser's list says the key the script binds as it comes into focus, and "Select Key",
-// where the focus returns after "Ok", says the new one.
+// The key chooser's list says the row it is on whenever it comes into focus, with the key the
+// script binds where that is another row, and "Select Key", where the focus returns after "Ok",
+// says the new key.
 void TestAccessibility::key_told_with_its_controls()
 {
     QWidget *button = control(Form1, "Button5");
     auto *list = control<QListWidget>(Form3, "ListBox1");
+    auto *ok = control<QPushButton>(Form3, "Button1");
+    QSignalSpy told(Form3->findChild<TAnnouncer *>(), &TAnnouncer::announced);
+    const auto focus = [&told](QWidget *target) {
+        target->setFocus();
+        settle();
+        return told.isEmpty() ? QString() : told.takeLast().first().toString();
+    };
     QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: A"));
-    QCOMPARE(accessible(list, QAccessible::Description), QString("Current Key: A"));
     Form3->show();
-    list->setCurrentRow(1);
-    QTest::mouseClick(control<QPushButton>(Form3, "Button1"), Qt::LeftButton);
-    QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: B"));
-    QCOMPARE(accessible(list, QAccessible::Description), QString("Current Key: B"));
+    Form3->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QCOMPARE(focus(list), QString("A, current key"));
+    list->setCurrentRow(3);
+    QCOMPARE(focus(ok), QString());
+    QCOMPARE(focus(list), QString("D, current key A"));
+    // Closed without "Ok", the chooser keeps its row, and says both again when it opens.
+    Form3->hide();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form3->show();
+    Form3->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QCOMPARE(focus(list), QString("D, current key A"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: D"));
 }
 
 void TestAccessibility::events_bounded_data()
