@@ -141,6 +141,7 @@ private slots:
     void changes_heard();
     void heard_as_a_status_message();
     void key_told_with_its_controls();
+    void windows_said_as_they_open();
     void events_bounded_data();
     void events_bounded();
 
@@ -379,6 +380,19 @@ void TestAccessibility::key_told_with_its_controls()
     QCOMPARE(focus(list), QString("D, current key A"));
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: D"));
+}
+
+// A reader says the text of a dialog's labels as it opens, and only a dialog's: the About window's
+// credit and licence, the script window's instruction before the box with the script. The windows
+// themselves look as they did.
+void TestAccessibility::windows_said_as_they_open()
+{
+    QStringList dialogs;
+    for (int number = 1; number <= 4; ++number) {
+        if (interface(form(number))->role() == QAccessible::Dialog)
+            dialogs << accessible(form(number), QAccessible::Name);
+    }
+    QCOMPARE(dialogs, QStringList({ "Orvanel bind script", "About Orvanel" }));
 }
 
 void TestAccessibility::events_bounded_data()
