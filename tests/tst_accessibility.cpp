@@ -380,6 +380,10 @@ void TestAccessibility::key_told_with_its_controls()
     QCOMPARE(focus(list), QString("D, current key A"));
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: D"));
+    // Closed by "Ok", which had the focus, it opens on the list again, where the reader says the row.
+    QCOMPARE(Form3->focusWidget(), ok);
+    Form3->show();
+    QCOMPARE(Form3->focusWidget(), list);
 }
 
 // A reader says the text of a dialog's labels as it opens, and only a dialog's: the About window's

@@ -111,6 +111,14 @@ void TForm3::confirm()
     Form1->show_bind_key();
 }
 
+// The chooser opens on its list, wherever the focus was when it was closed ("Ok", after a key was
+// confirmed): the player goes on choosing from the row the list is on, and the reader says it.
+void TForm3::showEvent(QShowEvent *event)
+{
+    TForm::showEvent(event);
+    ListBox1->setFocus();
+}
+
 // The reader names the list as it comes into focus, as the chooser opens or the player comes back
 // to it, but not the row it is on; that is said then, with the key the script binds, which is
 // another row when the player moved but did not confirm. Both are read when they are said.
