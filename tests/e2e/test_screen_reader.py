@@ -54,6 +54,15 @@ TOOLKIT_WARNINGS = [
     # The reader asks for the program's keys over D-Bus, and the toolkit waits for its answer a
     # while; when it comes too late, Qt's bridge reports the timeout (qspiapplicationadaptor.cpp).
     re.compile(r'^QSpiApplication::keyEventError  "org\.freedesktop\.DBus\.Error\.NoReply" .*$'),
+    # A list view counts only its rows as its children, but the widgets inside it, such as the box
+    # that holds its scroll bar, name it as their parent; Qt's table and list interface warns when
+    # the reader asks such a widget for its place among the list's children (itemviews.cpp), as
+    # Orca does for the source of each event when it logs them, the scroll bar's among them.
+    re.compile(r'^WARNING QAccessibleTable::indexOfChild Fix my children\.\.\. .*$'),
+    # Qt's text interface hands the reader's offsets to the text cursor unchecked; Orca's Say All
+    # ends by asking for the character at the end of the text, one past the cursor's last place
+    # (qaccessiblewidgets.cpp, qtextcursor.cpp).
+    re.compile(r"^QTextCursor::setPosition: Position '\d+' out of range$"),
 ]
 
 
