@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "announcer.h"
 #include "gui_helpers.h"
 #include "script/binds.h"
 #include "script/forces.h"
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -156,6 +158,7 @@ private slots:
     void scroll_bars_reach_the_controls();
     void random_plans_data();
     void random_plans();
+    void nothing_told_without_a_reader();
 
 private:
     std::unique_ptr<TWindowSet> windows;
@@ -686,6 +689,23 @@ void TestMainWindow::random_plans()
             format_forces(TSide::Dark, shown_rank(TSide::Dark) + 1, shown_build(TSide::Dark)), "A",
             control<QCheckBox>(Form1, "CheckBox1")->isChecked());
     QCOMPARE(QByteArray::fromStdString(Form2->script()), QByteArray::fromStdString(expected));
+}
+
+// With no screen reader running, the toolkit tells none anything, and the program makes nothing to
+// tell it: no phrase, no holding back of the sliders' own reports.
+void TestMainWindow::nothing_told_without_a_reader()
+{
+    QVERIFY(!QAccessible::isActive());
+    QSignalSpy told(Form1->findChild<TAnnouncer *>(), &TAnnouncer::announced);
+    QTest::keyClick(trackbar(1), Qt::Key_Right);
+    QTest::mouseClick(control(Form1, "Button4"), Qt::LeftButton);
+    QTest::keyClick(trackbar(11), Qt::Key_Right);
+    QTest::keyClick(trackbar(11), Qt::Key_Left);
+    const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);
+    QVERIFY(!installed);
+    QCoreApplication::processEvents();
+    QCOMPARE(told.count(), 0);
+    QCOMPARE(label(66)->text(), QString("Points left: 100"));
 }
 
 QTEST_MAIN(TestMainWindow)
