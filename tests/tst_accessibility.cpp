@@ -413,8 +413,9 @@ void TestAccessibility::events_bounded_data()
     QTest::newRow("a slider move") << QStringList { "focus TrackBar1" } << "TrackBar1 Right" << 3;
     QTest::newRow("a rank change") << QStringList { "focus ComboBox1" } << "ComboBox1 Up" << 4;
     QTest::newRow("Reset all after full builds") << full << "click Button4" << 9;
-    QTest::newRow("a Saber Attack clear") << QStringList { "set TrackBar11 2", "set TrackBar12 3", "set TrackBar13 3",
-        "focus TrackBar11" } << "TrackBar11 Home" << 5;
+    QTest::newRow("a Saber Attack clear")
+        << QStringList { "set TrackBar11 2", "set TrackBar12 3", "set TrackBar13 3", "focus TrackBar11" }
+        << "TrackBar11 Home" << 5;
 }
 
 // A screen reader drops events once too many come at once, and with them what it was to say:

@@ -116,8 +116,8 @@ TForm1::TForm1(QWidget *parent)
             const int number = side == TSide::Light ? slot : slot + 13;
             auto *trackbar = new QSlider(Qt::Horizontal, surface());
             // A screen reader presents the side's points left with the slider the player is on.
-            describe_slider(trackbar,
-                [this, side, slot] { return level_costs(slot) + u' ' + points_left_shown(side); });
+            describe_slider(
+                trackbar, [this, side, slot] { return level_costs(slot) + u' ' + points_left_shown(side); });
             trackbar->setObjectName(name("TrackBar", number));
             trackbar->setAccessibleName(side_name(side) + u' ' + text(power_name(side, slot)));
             trackbar->setGeometry(x0 + 48, y0 + 24, 121, 25);

@@ -129,7 +129,8 @@ bool TForm3::eventFilter(QObject *watched, QEvent *event)
             const QListWidgetItem *row = ListBox1->currentItem();
             const QString key = QString::fromLatin1(Form1->model.bind_key.c_str());
             const QString selected = row ? row->text() : key;
-            return selected + (selected == key ? QStringLiteral(", current key") : QStringLiteral(", current key ") + key);
+            return selected
+                + (selected == key ? QStringLiteral(", current key") : QStringLiteral(", current key ") + key);
         });
     }
     return TForm::eventFilter(watched, event);
