@@ -72,9 +72,12 @@ QAccessibleInterface *accessible(const QString &, QObject *object)
     const auto found = described().constFind(object);
     if (found == described().cend())
         return nullptr;
-    if (found->role == QAccessible::Slider)
-        return new TSliderAccessible(static_cast<QSlider *>(object));
-    return new TDialogAccessible(static_cast<QWidget *>(object));
+    // A widget on its way out is asked for too, once it is no slider any more.
+    if (auto *slider = qobject_cast<QSlider *>(object); slider && found->role == QAccessible::Slider)
+        return new TSliderAccessible(slider);
+    if (auto *window = qobject_cast<QWidget *>(object); window && found->role == QAccessible::Dialog)
+        return new TDialogAccessible(window);
+    return nullptr;
 }
 
 void describe(QWidget *widget, TDescribed how)
