@@ -1,12 +1,15 @@
-// The main window's work per player event, in the real window on Qt's offscreen platform: a
-// slider move from the slider's change to both points-left labels set, the same by the player's
-// arrow key with what the screen reader is told, and "Create binds".
+// The main window's work per player event, in the real window: a slider move from the slider's
+// change to both points-left labels set, the same by the player's arrow key with what the screen
+// reader is told, and "Create binds". With QT_LINUX_ACCESSIBILITY_ALWAYS_ON set, on X with the
+// accessibility bus, the toolkit's bridge to it is on, as when a screen reader runs; else nothing
+// is told, as with no reader.
 // Not part of the test run: bench/run starts it in a Release build.
 #include "Unit1.h"
 #include "Unit2.h"
 #include "announcer.h"
 #include "application.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -35,6 +38,7 @@ class BenchEvents : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -46,6 +50,12 @@ private slots:
 private:
     std::unique_ptr<TWindowSet> windows;
 };
+
+void BenchEvents::initTestCase()
+{
+    if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        QTRY_VERIFY(QAccessible::isActive());
+}
 
 void BenchEvents::init()
 {
@@ -75,22 +85,23 @@ void BenchEvents::slider_move()
 }
 
 // The player's own move: an arrow key on the focused Absorb slider, up and down in turn, with what
-// the screen reader is told once the key is handled (the level and the points left).
+// the screen reader is told once the key is handled (the level and the points left), if one runs.
 void BenchEvents::slider_key()
 {
     QSlider *absorb = trackbar(4);
     absorb->setFocus();
     QSignalSpy told(Form1->findChild<TAnnouncer *>(), &TAnnouncer::announced);
+    const bool reader = QAccessible::isActive();
     int presses = 0;
     QBENCHMARK
     {
         QTest::keyClick(absorb, presses++ % 2 ? Qt::Key_Left : Qt::Key_Right);
         // The level is said once the move has settled, a turn or two of the event loop later.
-        for (int round = 0; round < 4 && told.count() < presses; ++round)
+        for (int round = 0; round < 4 && (!reader || told.count() < presses); ++round)
             QCoreApplication::processEvents();
     }
     QCOMPARE(absorb->value(), presses % 2);
-    QCOMPARE(told.count(), presses);
+    QCOMPARE(told.count(), reader ? presses : 0);
 }
 
 // Saber Attack from 2 to 0 with Defend and Throw at 3: the clear sets both sliders back to 0,

@@ -84,12 +84,50 @@ void act(const QString &step)
     settle();
 }
 
+// What reaches the platform's accessibility bridge, and through it the screen reader: every event
+// the program and the toolkit send while it lives, by type, in order.
+class EventRecorder {
+public:
+    EventRecorder()
+    {
+        recorder = this;
+        passed_to = QAccessible::installUpdateHandler(record);
+    }
+    ~EventRecorder()
+    {
+        QAccessible::installUpdateHandler(passed_to);
+        recorder = nullptr;
+    }
+    EventRecorder(const EventRecorder &) = delete;
+    EventRecorder &operator=(const EventRecorder &) = delete;
+
+    QStringList events;
+
+private:
+    static void record(QAccessibleEvent *event)
+    {
+        const QObject *object = event->object();
+        QString seen = QStringLiteral("%1 %2").arg(QString::number(event->type(), 16),
+            object->objectName().isEmpty() ? QLatin1String(object->metaObject()->className()) : object->objectName());
+        if (event->type() == QAccessible::ValueChanged)
+            seen += u' ' + static_cast<QAccessibleValueChangeEvent *>(event)->value().toString();
+        recorder->events << seen;
+        QAccessible::installUpdateHandler(recorder->passed_to);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(record);
+    }
+
+    static inline EventRecorder *recorder = nullptr;
+    QAccessible::UpdateHandler passed_to = nullptr;
+};
+
 } // namespace
 
 class TestAccessibility : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -103,16 +141,27 @@ private slots:
     void changes_heard();
     void heard_as_a_status_message();
     void key_told_with_its_controls();
+    void windows_said_as_they_open();
+    void events_bounded_data();
+    void events_bounded();
 
 private:
     std::unique_ptr<TWindowSet> windows;
 };
 
+// The toolkit tells a reader nothing, and the program tells it nothing, until its bridge to the
+// accessibility bus is up.
+void TestAccessibility::initTestCase()
+{
+    QTRY_VERIFY(QAccessible::isActive());
+}
+
 void TestAccessibility::init()
 {
     windows = std::make_unique<TWindowSet>();
     Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
 }
 
 void TestAccessibility::cleanup()
@@ -180,23 +229,35 @@ void TestAccessibility::every_slider_has_a_name_of_its_own()
 
 void TestAccessibility::slider_descriptions_data()
 {
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("slider");
     QTest::addColumn<QString>("description");
     QTest::newRow("Jump: its first level is free")
-        << "TrackBar1"
+        << QStringList {} << "TrackBar1"
         << "Level 1 costs 0, level 2 costs 2 more, level 3 costs 6 more. Points left: 100";
-    QTest::newRow("Dark Rage") << "TrackBar22"
+    QTest::newRow("Dark Rage") << QStringList {} << "TrackBar22"
                                << "Level 1 costs 4, level 2 costs 6 more, level 3 costs 8 more. Points left: 100";
     QTest::newRow("Light Saber Defend, locked")
-        << "TrackBar12"
+        << QStringList {} << "TrackBar12"
         << "Level 1 costs 1, level 2 costs 5 more, level 3 costs 8 more. Points left: 100";
+    QTest::newRow("another slider of the side, after a move")
+        << QStringList { "TrackBar1 End" } << "TrackBar5"
+        << "Level 1 costs 2, level 2 costs 5 more, level 3 costs 8 more. Points left: 92";
+    QTest::newRow("the other side's, after a rank change")
+        << QStringList { "click Button3", "focus ComboBox2", "ComboBox2 Home" } << "TrackBar14"
+        << "Level 1 costs 0, level 2 costs 2 more, level 3 costs 6 more. Points left: 5";
+    QTest::newRow("after Reset all") << QStringList { "TrackBar2 End", "click Button4" } << "TrackBar2"
+                                     << "Level 1 costs 1, level 2 costs 3 more, level 3 costs 6 more. Points left: 100";
 }
 
-// At the start, as the captions under the slider show them.
+// As the captions under the slider show them, with the side's points left as they stand.
 void TestAccessibility::slider_descriptions()
 {
+    QFETCH(QStringList, steps);
     QFETCH(QString, slider);
     QFETCH(QString, description);
+    for (const QString &step : steps)
+        act(step);
     QCOMPARE(accessible(control(Form1, slider), QAccessible::Description), description);
 }
 
@@ -226,19 +287,21 @@ void TestAccessibility::changes_heard_data()
         "middle TrackBar3", "middle TrackBar3" } << QStringList { "Light Side Force Pull, level 3. Points left: 90" };
     QTest::newRow("negative points left")
         << QStringList { "TrackBar1 End", "focus ComboBox1", "ComboBox1 Home" }
-        << QStringList { "Level 3. Points left: 92", "Jedi Master (100)", "Initiate (5). Points left: -3" };
+        << QStringList { "Level 3. Points left: 92", "Jedi Master (100). Points left: 92",
+               "Initiate (5). Points left: -3" };
     QTest::newRow("Saber Attack unlocks, clears and locks")
         << QStringList { "TrackBar11 Right", "TrackBar12 End", "TrackBar11 Left" }
         << QStringList { "Level 1. Saber Defend and Saber Throw unlocked. Points left: 99", "Level 3. Points left: 85",
                "Level 0. Saber Defend and Saber Throw locked at 0. Points left: 100" };
     QTest::newRow("ranks, and the one already shown chosen again")
         << QStringList { "focus ComboBox1", "ComboBox1 Up", "ComboBox1 Down", "ComboBox1 Down" }
-        << QStringList { "Jedi Master (100)", "Jedi Knight (75). Points left: 75",
+        << QStringList { "Jedi Master (100). Points left: 100", "Jedi Knight (75). Points left: 75",
                "Jedi Master (100). Points left: 100" };
     QTest::newRow("the Dark side's own") << QStringList { "click Button3", "TrackBar19 Right", "focus ComboBox2",
         "ComboBox2 Up" }
                                          << QStringList { "Dark Side shown", "Level 1. Points left: 99",
-                                                "Jedi Master (100)", "Jedi Knight (75). Points left: 74" };
+                                                "Jedi Master (100). Points left: 99",
+                                                "Jedi Knight (75). Points left: 74" };
     QTest::newRow("sides and resets") << QStringList { "click Button3", "click Button2", "TrackBar1 End",
         "click Button3", "click Button4", "click Button4" }
                                       << QStringList { "Dark Side shown", "Light Side shown",
@@ -263,16 +326,18 @@ void TestAccessibility::changes_heard()
     QCOMPARE(said, heard);
 }
 
-// Orca reads a notification when it appears, and names none that sits in a status bar.
+// Orca reads a notification when it appears, and names none that sits in a status bar. Readers
+// on Windows take no notice of that: the toolkit announces there a new value that is a text.
 void TestAccessibility::heard_as_a_status_message()
 {
-#if !QT_CONFIG(accessibility_atspi_bridge)
-    QSKIP("only the AT-SPI bridge is told through notifications");
-#endif
     auto *announcer = Form1->findChild<TAnnouncer *>();
     QSignalSpy told(announcer, &TAnnouncer::announced);
+    act("focus TrackBar1");
+    EventRecorder recorder;
     act("TrackBar1 Right");
     QCOMPARE(told.count(), 1);
+    QCOMPARE(recorder.events.mid(recorder.events.size() - 2),
+        QStringList({ "8002 TNotice", "800e TNotice Level 2. Points left: 98" }));
     QAccessibleInterface *notice = interface(announcer->children().last());
     QCOMPARE(notice->role(), QAccessible::Notification);
     QCOMPARE(notice->text(QAccessible::Name), QString("Level 2. Points left: 98"));
@@ -283,19 +348,88 @@ void TestAccessibility::heard_as_a_status_message()
     QVERIFY(announcer->findChildren<QWidget *>().isEmpty());
 }
 
-// The key chooser's list says the key the script binds as it comes into focus, and "Select Key",
-// where the focus returns after "Ok", says the new one.
+// The key chooser's list says the row it is on whenever it comes into focus, with the key the
+// script binds where that is another row, and "Select Key", where the focus returns after "Ok",
+// says the new key.
 void TestAccessibility::key_told_with_its_controls()
 {
     QWidget *button = control(Form1, "Button5");
     auto *list = control<QListWidget>(Form3, "ListBox1");
+    auto *ok = control<QPushButton>(Form3, "Button1");
+    QSignalSpy told(Form3->findChild<TAnnouncer *>(), &TAnnouncer::announced);
+    const auto focus = [&told](QWidget *target) {
+        target->setFocus();
+        settle();
+        return told.isEmpty() ? QString() : told.takeLast().first().toString();
+    };
     QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: A"));
-    QCOMPARE(accessible(list, QAccessible::Description), QString("Current Key: A"));
     Form3->show();
-    list->setCurrentRow(1);
-    QTest::mouseClick(control<QPushButton>(Form3, "Button1"), Qt::LeftButton);
-    QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: B"));
-    QCOMPARE(accessible(list, QAccessible::Description), QString("Current Key: B"));
+    Form3->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QCOMPARE(focus(list), QString("A, current key"));
+    list->setCurrentRow(3);
+    QCOMPARE(focus(ok), QString());
+    QCOMPARE(focus(list), QString("D, current key A"));
+    // Closed without "Ok", the chooser keeps its row, and says both again when it opens.
+    Form3->hide();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form3->show();
+    Form3->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QCOMPARE(focus(list), QString("D, current key A"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: D"));
+    // Closed by "Ok", which had the focus, it opens on the list again, where the reader says the row.
+    QCOMPARE(Form3->focusWidget(), ok);
+    Form3->show();
+    QCOMPARE(Form3->focusWidget(), list);
+}
+
+// A reader says the text of a dialog's labels as it opens, and only a dialog's: the About window's
+// credit and licence, the script window's instruction before the box with the script. The windows
+// themselves look as they did.
+void TestAccessibility::windows_said_as_they_open()
+{
+    QStringList dialogs;
+    for (int number = 1; number <= 4; ++number) {
+        if (interface(form(number))->role() == QAccessible::Dialog)
+            dialogs << accessible(form(number), QAccessible::Name);
+    }
+    QCOMPARE(dialogs, QStringList({ "Orvanel bind script", "About Orvanel" }));
+}
+
+void TestAccessibility::events_bounded_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("bound");
+    QStringList full;
+    for (int number = 1; number <= 26; ++number)
+        full << QStringLiteral("set TrackBar%1 3").arg(number);
+    // Each side's points left are shown once, and one phrase says what changed (a notice that shows
+    // and reports its text); the toolkit adds the rank list's new value, the saber sliders' lock
+    // and the focus a click brings.
+    QTest::newRow("a slider move") << QStringList { "focus TrackBar1" } << "TrackBar1 Right" << 3;
+    QTest::newRow("a rank change") << QStringList { "focus ComboBox1" } << "ComboBox1 Up" << 4;
+    QTest::newRow("Reset all after full builds") << full << "click Button4" << 9;
+    QTest::newRow("a Saber Attack clear")
+        << QStringList { "set TrackBar11 2", "set TrackBar12 3", "set TrackBar13 3", "focus TrackBar11" }
+        << "TrackBar11 Home" << 5;
+}
+
+// A screen reader drops events once too many come at once, and with them what it was to say:
+// whatever an action changes, it sends a few.
+void TestAccessibility::events_bounded()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, step);
+    QFETCH(int, bound);
+    for (const QString &before : setup)
+        act(before);
+    EventRecorder recorder;
+    act(step);
+    QVERIFY2(recorder.events.size() <= bound, qPrintable(recorder.events.join(u',')));
 }
 
 QTEST_MAIN(TestAccessibility)

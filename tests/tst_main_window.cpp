@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "announcer.h"
 #include "gui_helpers.h"
 #include "script/binds.h"
 #include "script/forces.h"
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -78,20 +80,18 @@ void plan(const QString &ops)
     }
 }
 
-// The side's sliders and rank list whose descriptions, what a screen reader presents with the
-// control the player is on, do not end in the side's points left as its label shows them.
+// The side's sliders whose descriptions, what a screen reader presents with the slider the player
+// is on, do not end in the side's points left as its label shows them.
 QStringList not_telling_points_left(TSide side)
 {
     const QString shown = label(side == TSide::Light ? 66 : 73)->text();
     QStringList stale;
-    const auto check = [&](QWidget *control, const QString &expected_end) {
-        const QString description = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description);
-        if (!description.endsWith(expected_end))
-            stale << control->objectName() + u' ' + description;
-    };
-    for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
-        check(trackbar(side == TSide::Light ? slot : slot + 13), QStringLiteral(". ") + shown);
-    check(control(Form1, side == TSide::Light ? "ComboBox1" : "ComboBox2"), shown);
+    for (TPowerSlot slot = 1; slot <= slot_count; ++slot) {
+        QSlider *slider = trackbar(side == TSide::Light ? slot : slot + 13);
+        const QString description = QAccessible::queryAccessibleInterface(slider)->text(QAccessible::Description);
+        if (!description.endsWith(QStringLiteral(". ") + shown))
+            stale << slider->objectName() + u' ' + description;
+    }
     return stale;
 }
 
@@ -158,6 +158,7 @@ private slots:
     void scroll_bars_reach_the_controls();
     void random_plans_data();
     void random_plans();
+    void nothing_told_without_a_reader();
 
 private:
     std::unique_ptr<TWindowSet> windows;
@@ -688,6 +689,23 @@ void TestMainWindow::random_plans()
             format_forces(TSide::Dark, shown_rank(TSide::Dark) + 1, shown_build(TSide::Dark)), "A",
             control<QCheckBox>(Form1, "CheckBox1")->isChecked());
     QCOMPARE(QByteArray::fromStdString(Form2->script()), QByteArray::fromStdString(expected));
+}
+
+// With no screen reader running, the toolkit tells none anything, and the program makes nothing to
+// tell it: no phrase, no holding back of the sliders' own reports.
+void TestMainWindow::nothing_told_without_a_reader()
+{
+    QVERIFY(!QAccessible::isActive());
+    QSignalSpy told(Form1->findChild<TAnnouncer *>(), &TAnnouncer::announced);
+    QTest::keyClick(trackbar(1), Qt::Key_Right);
+    QTest::mouseClick(control(Form1, "Button4"), Qt::LeftButton);
+    QTest::keyClick(trackbar(11), Qt::Key_Right);
+    QTest::keyClick(trackbar(11), Qt::Key_Left);
+    const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);
+    QVERIFY(!installed);
+    QCoreApplication::processEvents();
+    QCOMPARE(told.count(), 0);
+    QCOMPARE(label(66)->text(), QString("Points left: 100"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -3,12 +3,14 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "accessible.h"
 #include "announcer.h"
 #include "application.h"
 #include "script/binds.h"
 #include "script/forces.h"
 #include "shell.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -113,6 +115,9 @@ TForm1::TForm1(QWidget *parent)
             }
             const int number = side == TSide::Light ? slot : slot + 13;
             auto *trackbar = new QSlider(Qt::Horizontal, surface());
+            // A screen reader presents the side's points left with the slider the player is on.
+            describe_slider(
+                trackbar, [this, side, slot] { return level_costs(slot) + u' ' + points_left_shown(side); });
             trackbar->setObjectName(name("TrackBar", number));
             trackbar->setAccessibleName(side_name(side) + u' ' + text(power_name(side, slot)));
             trackbar->setGeometry(x0 + 48, y0 + 24, 121, 25);
@@ -178,10 +183,6 @@ TForm1::TForm1(QWidget *parent)
         labels[static_cast<std::size_t>(number)] = points;
     }
     label(73)->hide();
-    for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
-        level_costs_[static_cast<std::size_t>(slot - 1)] = level_costs(slot);
-    for (TSide side : { TSide::Light, TSide::Dark })
-        describe_points_left(side);
 
     QPushButton *Button2 = add_button(QStringLiteral("Button2"), QStringLiteral("Light Side"), { 32, 512, 89, 33 });
     QPushButton *Button3 = add_button(QStringLiteral("Button3"), QStringLiteral("Dark Side"), { 32, 560, 89, 33 });
@@ -255,34 +256,42 @@ QString TForm1::points_left_shown(TSide side) const
 
 void TForm1::show_points_left(TSide side, const std::string &shown)
 {
-    QLabel *points = label(side == TSide::Light ? 66 : 73);
-    points->setText(text(shown));
-    // Within a slider's change, nested changes may show a side several times before they
-    // settle; fitting the label to its text and telling the screen reader are the costly part,
-    // so they are done once, when the outermost change is done.
-    if (slider_changes == 0) {
-        points->adjustSize();
-        describe_points_left(side);
-    }
+    points_pending[side == TSide::Light ? 0 : 1] = text(shown);
+    if (changes_settling == 0)
+        settle_points_left(side);
 }
 
-// A screen reader presents the side's points left with the control the player is on: each of
-// the side's sliders and its rank list carry them in their descriptions. They are rewritten only
-// when the text has changed.
-void TForm1::describe_points_left(TSide side)
+// Within a change, nested changes may show a side several times before they settle: the label
+// takes the last text once the outermost change is done, so that it is fitted to its text once
+// and a screen reader is told of one new text, not of each step on the way.
+void TForm1::settle_points_left(TSide side)
 {
-    const QString &shown = label(side == TSide::Light ? 66 : 73)->text();
-    QString &described = described_points[side == TSide::Light ? 0 : 1];
-    if (described == shown)
+    QLabel *points = label(side == TSide::Light ? 66 : 73);
+    QString &pending = points_pending[side == TSide::Light ? 0 : 1];
+    if (pending.isNull())
         return;
-    described = shown;
-    for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
-        slider(side, slot)->setAccessibleDescription(level_costs_[static_cast<std::size_t>(slot - 1)] + u' ' + shown);
-    (side == TSide::Light ? ComboBox1 : ComboBox2)->setAccessibleDescription(shown);
+    points->setText(std::exchange(pending, QString()));
+    points->adjustSize();
+}
+
+// Runs a change of the builds, with the changes nested in it, and shows the points left once.
+void TForm1::settle_changes(const std::function<void()> &change)
+{
+    ++changes_settling;
+    const auto settle = qScopeGuard([this] {
+        if (--changes_settling == 0) {
+            for (TSide side : { TSide::Light, TSide::Dark })
+                settle_points_left(side);
+        }
+    });
+    change();
 }
 
 void TForm1::show_level(TSide side, TPowerSlot slot, int level)
 {
+    // The program moves this slider, not the player: what the move means is said in one phrase of
+    // the program's, not by each slider it moves.
+    announcer->hold_value_reports(slider(side, slot));
     // A slider reports a real change of position at once, through its change handler.
     slider(side, slot)->setValue(std::clamp(level, 0, max_level));
 }
@@ -378,11 +387,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         newly_focused = static_cast<QSlider *>(watched);
         QTimer::singleShot(0, this, [this] { newly_focused = nullptr; });
     } else if (event->type() == QEvent::FocusIn && (watched == ComboBox1 || watched == ComboBox2)) {
-        // The reader names a rank list and reads its description, but not the rank it shows. The
-        // rank is read when it is said: back from the drop-down list, the focus returns before
+        // The reader names a rank list, but not the rank it shows; the points left come with it.
+        // Both are read when they are said: back from the drop-down list, the focus returns before
         // the chosen rank is taken.
         const auto *ranks = static_cast<QComboBox *>(watched);
-        announcer->announce([ranks] { return ranks->currentText(); });
+        const TSide side = ranks == ComboBox1 ? TSide::Light : TSide::Dark;
+        announcer->announce(
+            [this, ranks, side] { return ranks->currentText() + QStringLiteral(". ") + points_left_shown(side); });
     }
     return TForm::eventFilter(watched, event);
 }
@@ -392,25 +403,20 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 void TForm1::TrackBarChange(QSlider *trackbar)
 {
     const auto index = static_cast<int>(std::find(trackbars.begin(), trackbars.end(), trackbar) - trackbars.begin());
-    ++slider_changes;
-    const auto fit_when_settled = qScopeGuard([this] {
-        if (--slider_changes == 0) {
-            for (TSide side : { TSide::Light, TSide::Dark }) {
-                label(side == TSide::Light ? 66 : 73)->adjustSize();
-                describe_points_left(side);
-            }
-        }
+    settle_changes([this, index, trackbar] {
+        if (index < slot_count)
+            model.level_changed(TSide::Light, index + 1, trackbar->value());
+        else
+            model.level_changed(TSide::Dark, index - slot_count + 1, trackbar->value());
     });
-    if (index < slot_count)
-        model.level_changed(TSide::Light, index + 1, trackbar->value());
-    else
-        model.level_changed(TSide::Dark, index - slot_count + 1, trackbar->value());
 }
 
 // A player's move of a slider: by key, wheel, click or drag. Once the move has settled, the reader
 // hears the new level and what it changed.
 void TForm1::TrackBarAction(QSlider *trackbar)
 {
+    if (!QAccessible::isActive())
+        return;
     // Orca 43 says a focused slider's new value only when it differs from the last value it said,
     // whichever slider that was; the level is said here instead, every time.
     announcer->hold_value_reports(trackbar);
@@ -492,7 +498,7 @@ void TForm1::Button3Click()
 
 void TForm1::Button4Click()
 {
-    model.reset_all();
+    settle_changes([this] { model.reset_all(); });
     announcer->announce(QStringLiteral("All levels reset. ") + points_left_shown(shown_side()));
 }
 

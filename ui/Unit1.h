@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QCheckBox;
@@ -72,7 +73,8 @@ private:
     void Label76Click();
     void Label76MouseMove();
     void count_double_click(int &counter);
-    void describe_points_left(TSide side);
+    void settle_points_left(TSide side);
+    void settle_changes(const std::function<void()> &change);
 
     QLabel *label(int number) const { return labels[static_cast<std::size_t>(number)]; }
     QSlider *slider(TSide side, TPowerSlot slot) const;
@@ -93,9 +95,8 @@ private:
     int light_clicks = 0;
     int dark_clicks = 0;
     std::array<bool, 2> saber_rows_enabled {}; // Light, Dark: as shown, locked at the start
-    int slider_changes = 0; // slider changes being handled, nested ones included
-    std::array<QString, slot_count> level_costs_; // what each slot's levels cost, for screen readers
-    std::array<QString, 2> described_points; // Light, Dark: the points left the descriptions carry
+    int changes_settling = 0; // changes of the builds being handled, nested ones included
+    std::array<QString, 2> points_pending; // Light, Dark: points left to show once settled; null: none
     std::array<int, 2> shown_ranks {}; // Light, Dark: the rank lists' entries as last chosen
     QSlider *newly_focused = nullptr; // a slider that has just gained the focus
 };

@@ -1,5 +1,7 @@
 #include "Unit2.h"
 
+#include "accessible.h"
+
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,6 +38,8 @@ TForm2::TForm2(QWidget *parent)
     : TForm(QRect(192, 107, 485, 256), parent)
 {
     setAccessibleName(QStringLiteral("Orvanel bind script"));
+    // The reader says what to do with the script as the window opens, before the box with it.
+    present_as_dialog(this);
     add_label(QStringLiteral("Label1"),
         QStringLiteral("Paste this text into your autoexec.cfg in the base folder of your JK2 installation. "),
         { 48, 160 });

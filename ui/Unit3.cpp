@@ -1,6 +1,7 @@
 #include "Unit3.h"
 
 #include "Unit1.h"
+#include "announcer.h"
 #include "model/keys.h"
 
 #include <QLabel>
@@ -50,6 +51,7 @@ constexpr int row_height = 13;
 
 TForm3::TForm3(QWidget *parent)
     : TForm(QRect(511, 254, 214, 449), parent)
+    , announcer(new TAnnouncer(this))
 {
     setAccessibleName(QStringLiteral("Orvanel key chooser"));
     // The title bar keeps its system menu and close box but has no minimise or maximise box.
@@ -65,6 +67,7 @@ TForm3::TForm3(QWidget *parent)
     ListBox1->setSortingEnabled(false);
     ListBox1->setUniformItemSizes(true);
     connect(list, &TKeyList::double_clicked, this, &TForm3::ListBox1DblClick);
+    ListBox1->installEventFilter(this);
 
     // Neither the default button nor a cancel button: Enter in the list and Escape do nothing.
     QPushButton *Button1 = add_button(QStringLiteral("Button1"), QStringLiteral("Ok"), { 64, 384, 81, 25 });
@@ -84,7 +87,6 @@ void TForm3::FormCreate()
         ListBox1->addItem(item);
     }
     ListBox1->setCurrentRow(0);
-    describe_bind_key();
 }
 
 void TForm3::Button1Click()
@@ -107,14 +109,31 @@ void TForm3::confirm()
         return;
     Form1->model.bind_key = selected.first()->text().toLatin1().toStdString();
     Form1->show_bind_key();
-    describe_bind_key();
 }
 
-// The reader says the key the script binds when the list comes into focus; the list's selection
-// may be another, one the player moved to but did not confirm.
-void TForm3::describe_bind_key()
+// The chooser opens on its list, wherever the focus was when it was closed ("Ok", after a key was
+// confirmed): the player goes on choosing from the row the list is on, and the reader says it.
+void TForm3::showEvent(QShowEvent *event)
 {
-    ListBox1->setAccessibleDescription(Form1->Label72->text());
+    TForm::showEvent(event);
+    ListBox1->setFocus();
+}
+
+// The reader names the list as it comes into focus, as the chooser opens or the player comes back
+// to it, but not the row it is on; that is said then, with the key the script binds, which is
+// another row when the player moved but did not confirm. Both are read when they are said.
+bool TForm3::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListBox1 && event->type() == QEvent::FocusIn) {
+        announcer->announce([this] {
+            const QListWidgetItem *row = ListBox1->currentItem();
+            const QString key = QString::fromLatin1(Form1->model.bind_key.c_str());
+            const QString selected = row ? row->text() : key;
+            return selected
+                + (selected == key ? QStringLiteral(", current key") : QStringLiteral(", current key ") + key);
+        });
+    }
+    return TForm::eventFilter(watched, event);
 }
 
 #include "Unit3.moc"

@@ -5,6 +5,7 @@
 #include "form.h"
 
 class QListWidget;
+class TAnnouncer;
 
 class TForm3 : public TForm {
     Q_OBJECT
@@ -13,14 +14,18 @@ class TForm3 : public TForm {
 public:
     explicit TForm3(QWidget *parent = nullptr);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void FormCreate();
     void Button1Click();
     void ListBox1DblClick();
     void confirm();
-    void describe_bind_key();
 
     QListWidget *ListBox1;
+    TAnnouncer *announcer;
 };
 
 extern TForm3 *Form3;

@@ -1,5 +1,6 @@
 #include "Unit4.h"
 
+#include "accessible.h"
 #include "config.h"
 #include "shell.h"
 
@@ -52,6 +53,8 @@ TForm4::TForm4(QWidget *parent)
     : TForm(about_frame(), parent)
 {
     setAccessibleName(QStringLiteral("About Orvanel"));
+    // The reader says the credit and the licence as the window opens.
+    present_as_dialog(this);
     QLabel *Label1 = add_label(QStringLiteral("Label1"), QStringLiteral("Orvanel"), { 24, 24 });
     Label1->setFont(form_font(24, true));
     Label1->adjustSize();

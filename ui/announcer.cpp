@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleObject>
+#include <QAccessibleValueInterface>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -13,8 +14,11 @@
 // its own, shown once. The reader looks the text up only when it comes to the event, so a text is
 // never changed in place, and its notification stays a while for a reader that is behind. The
 // notifications sit in a status bar, which the reader does not name before its messages. None of
-// them is a widget: nothing on the screen changes. Other platforms' readers take the toolkit's
-// own events, and the program leaves them to those.
+// them is a widget: nothing on the screen changes.
+// Readers on Windows take no notice of a notification that shows: there the toolkit turns a new
+// value that is a text into an announcement of that text. So each notice also reports its text as
+// its new value; it has a value, its text, so that the Linux bridge passes that report on as any
+// other, and Orca lets it be, as it does every new value off the focus.
 namespace {
 
 class TNotice : public QObject {
@@ -56,12 +60,22 @@ private:
     QList<TNotice *> notices() const { return object()->findChildren<TNotice *>(Qt::FindDirectChildrenOnly); }
 };
 
-class TNoticeAccessible : public QAccessibleObject {
+class TNoticeAccessible : public QAccessibleObject, public QAccessibleValueInterface {
 public:
     explicit TNoticeAccessible(TNotice *notice)
         : QAccessibleObject(notice)
     {
     }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface *>(this) : nullptr;
+    }
+    QVariant currentValue() const override { return notice_text(); }
+    void setCurrentValue(const QVariant &) override { }
+    QVariant maximumValue() const override { return {}; }
+    QVariant minimumValue() const override { return {}; }
+    QVariant minimumStepSize() const override { return {}; }
 
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(object()->parent()); }
     int childCount() const override { return 0; }
@@ -69,10 +83,13 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text kind) const override
     {
-        return kind == QAccessible::Name ? static_cast<TNotice *>(object())->text : QString();
+        return kind == QAccessible::Name || kind == QAccessible::Value ? notice_text() : QString();
     }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
+
+private:
+    QString notice_text() const { return static_cast<TNotice *>(object())->text; }
 };
 
 QAccessibleInterface *accessible(const QString &key, QObject *object)
@@ -124,6 +141,9 @@ void TAnnouncer::announce(const QString &text)
 
 void TAnnouncer::announce(std::function<QString()> text)
 {
+    // With no reader listening, nothing is made or said.
+    if (!QAccessible::isActive())
+        return;
     if (!pending())
         QMetaObject::invokeMethod(this, &TAnnouncer::send, Qt::QueuedConnection);
     pending_ = std::move(text);
@@ -132,26 +152,24 @@ void TAnnouncer::announce(std::function<QString()> text)
 void TAnnouncer::send()
 {
     const QString text = std::exchange(pending_, nullptr)();
-#if QT_CONFIG(accessibility_atspi_bridge)
     auto *notice = new TNotice(text, this);
     QAccessibleEvent shown(notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    QAccessibleValueChangeEvent said(notice, text);
+    QAccessible::updateAccessibility(&said);
     QTimer::singleShot(notice_lifetime, notice, &QObject::deleteLater);
-#endif
     emit announced(text);
 }
 
 void TAnnouncer::hold_value_reports(QObject *control)
 {
-#if QT_CONFIG(accessibility_atspi_bridge)
+    if (!QAccessible::isActive())
+        return;
     if (held_controls.isEmpty()) {
         passed_to = QAccessible::installUpdateHandler(hold_back);
         QMetaObject::invokeMethod(this, &TAnnouncer::release_value_reports, Qt::QueuedConnection);
     }
     held_controls.insert(control);
-#else
-    Q_UNUSED(control);
-#endif
 }
 
 void TAnnouncer::release_value_reports()

@@ -18,7 +18,8 @@ public:
     ~TAnnouncer() override;
 
     // The text is said once the event at hand is handled. One action is said once: a later text
-    // within the same event takes the place of an earlier one.
+    // within the same event takes the place of an earlier one. With no screen reader listening,
+    // nothing is made or said.
     void announce(const QString &text);
     // The same, with the text made when it is said.
     void announce(std::function<QString()> text);

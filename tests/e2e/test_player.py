@@ -340,20 +340,17 @@ class PlayerTest(unittest.TestCase):
     def test_heard_by_a_screen_reader(self):
         """What a screen reader reads: each slider's side and power, what its levels cost, and the
         side's points left after every change; the rank list's name; the windows, all captioned
-        "Orvanel", told apart by their names."""
+        "Orvanel", told apart by their names, the script window and About as dialogs."""
         s = self.session
         jump_costs = "Level 1 costs 0, level 2 costs 2 more, level 3 costs 6 more."
         jump = self.reachable(pyatspi.ROLE_SLIDER, "Light Side Force Jump")
-        ranks = self.reachable(pyatspi.ROLE_COMBO_BOX, "Light Side rank")
+        self.reachable(pyatspi.ROLE_COMBO_BOX, "Light Side rank")
         self.assertEqual(jump.description, f"{jump_costs} Points left: 100")
-        self.assertEqual(ranks.description, "Points left: 100")
 
         s.move_slider(1, 2)
         until(lambda: jump.description == f"{jump_costs} Points left: 92", "the new points left on the slider")
-        self.assertEqual(ranks.description, "Points left: 92")
         s.choose_rank(0)
-        until(lambda: ranks.description == "Points left: -3", "the new points left on the rank list")
-        self.assertEqual(jump.description, f"{jump_costs} Points left: -3")
+        until(lambda: jump.description == f"{jump_costs} Points left: -3", "the new rank's points left on the slider")
 
         s.press("Dark Side")
         grip = self.reachable(pyatspi.ROLE_SLIDER, "Dark Side Force Grip")
@@ -363,10 +360,12 @@ class PlayerTest(unittest.TestCase):
 
         s.press("Create binds")
         s.answer_box()
+        self.reachable(pyatspi.ROLE_DIALOG, "Orvanel bind script")
         self.reachable(pyatspi.ROLE_TEXT, "Bind script")
         s.press("Select Key")
         self.reachable(pyatspi.ROLE_LIST, "Key")
         s.press("About")
+        self.reachable(pyatspi.ROLE_DIALOG, "About Orvanel")
         names = ["Orvanel", "Orvanel bind script", "Orvanel key chooser", "About Orvanel"]
         until(lambda: sorted(self.window_names()) == sorted(names), "the four windows on the accessibility bus")
         self.assertEqual(len(s.windows()), 4)  # each captioned "Orvanel"

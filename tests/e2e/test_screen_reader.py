@@ -18,6 +18,7 @@ import unittest
 import pyatspi
 
 PROGRAM = None  # set from the command line
+VERSION = os.environ.get("ORVANEL_VERSION")  # the program's, as its About window shows it
 
 # Orca is slow on a busy machine: each key waits for its answer, and it reads the whole window.
 PATIENCE = 30.0
@@ -26,6 +27,49 @@ SLIDER_FOCUS = re.compile(r"^Light Side [A-Za-z ]+ slider \d\.$")
 COSTS = re.compile(r"^Level 1 costs \d+, level 2 costs \d+ more, level 3 costs \d+ more\. Points left: -?\d+\.$")
 TOOLTIP = "Visualize the selected force power by turning FPS on/off."
 JUMP_COSTS = "Level 1 costs 0, level 2 costs 2 more, level 3 costs 6 more."
+SABER_COSTS = "Level 1 costs 1, level 2 costs 5 more, level 3 costs 8 more."
+THROW_COSTS = "Level 1 costs 4, level 2 costs 6 more, level 3 costs 8 more."
+
+
+def slot(name, steps, start=0):
+    """A slider's name, its costs as said, and what raising it from its start to level 3 costs."""
+    said = f"Level 1 costs {steps[0]}, level 2 costs {steps[1]} more, level 3 costs {steps[2]} more."
+    return name, said, sum(steps[start:])
+
+
+SHARED_BEFORE = [slot("Force Jump", (0, 2, 6), start=1), slot("Force Push", (1, 3, 6)),
+                 slot("Force Pull", (1, 3, 6)), slot("Force Speed", (2, 4, 6)), slot("Force Seeing", (2, 5, 8))]
+SHARED_AFTER = [slot("Saber Attack", (1, 5, 8)), slot("Saber Defend", (1, 5, 8)), slot("Saber Throw", (4, 6, 8))]
+SLOTS = {
+    "Light": SHARED_BEFORE + [slot("Force Absorb", (1, 3, 6)), slot("Force Heal", (2, 4, 6)),
+                              slot("Force Protect", (2, 5, 8)), slot("Force Mind Trick", (4, 6, 8)),
+                              slot("Force Team Heal", (1, 3, 6))] + SHARED_AFTER,
+    "Dark": SHARED_BEFORE + [slot("Force Grip", (1, 3, 6)), slot("Force Drain", (2, 4, 6)),
+                             slot("Force Lightning", (2, 5, 8)), slot("Force Dark Rage", (4, 6, 8)),
+                             slot("Force Team Energize", (1, 3, 6))] + SHARED_AFTER,
+}
+
+# What the toolkit writes to standard error whatever the program does, with the reader running.
+TOOLKIT_WARNINGS = [
+    # The reader asks for the program's keys over D-Bus, and the toolkit waits for its answer a
+    # while; when it comes too late, Qt's bridge reports the timeout (qspiapplicationadaptor.cpp).
+    re.compile(r'^QSpiApplication::keyEventError  "org\.freedesktop\.DBus\.Error\.NoReply" .*$'),
+    # A list view counts only its rows as its children, but the widgets inside it, such as the box
+    # that holds its scroll bar, name it as their parent; Qt's table and list interface warns when
+    # the reader asks such a widget for its place among the list's children (itemviews.cpp), as
+    # Orca does for the source of each event when it logs them, the scroll bar's among them.
+    re.compile(r'^WARNING QAccessibleTable::indexOfChild Fix my children\.\.\. .*$'),
+    # Qt's text interface hands the reader's offsets to the text cursor unchecked; Orca's Say All
+    # ends by asking for the character at the end of the text, one past the cursor's last place
+    # (qaccessiblewidgets.cpp, qtextcursor.cpp).
+    re.compile(r"^QTextCursor::setPosition: Position '\d+' out of range$"),
+]
+
+
+def toolkit_warnings_left_out(stderr):
+    """Standard error without the lines the toolkit writes whatever the program does."""
+    return "".join(line for line in stderr.splitlines(keepends=True)
+                   if not any(warning.match(line.rstrip("\n")) for warning in TOOLKIT_WARNINGS))
 
 
 def until(condition, what, timeout=PATIENCE):
@@ -139,7 +183,9 @@ class HeardTest(unittest.TestCase):
         self.home = tempfile.TemporaryDirectory()
         self.addCleanup(self.home.cleanup)
         env = dict(os.environ, HOME=self.home.name, LC_ALL="C")
-        self.program = subprocess.Popen([PROGRAM], cwd=self.home.name, env=env, stderr=subprocess.DEVNULL)
+        self.stderr = tempfile.TemporaryFile("w+")
+        self.addCleanup(self.stderr.close)
+        self.program = subprocess.Popen([PROGRAM], cwd=self.home.name, env=env, stderr=self.stderr)
         self.addCleanup(stop, self.program)
 
     def hears(self, *utterances):
@@ -188,7 +234,7 @@ class HeardTest(unittest.TestCase):
             return None
         return until(find, f"the list item {name}")
 
-    def test_every_change_heard_once(self):
+    def test_a_whole_session_heard(self):
         heard = self.hears
         # The window, then the focused slider with its level and, as its description, the costs and
         # the side's points left.
@@ -219,24 +265,24 @@ class HeardTest(unittest.TestCase):
         heard("Light Side Force Push, level 1. Points left: 91.")
 
         # Saber Attack unlocks Saber Defend and Saber Throw; back at 0 it clears and locks them.
-        saber_costs = "Level 1 costs 1, level 2 costs 5 more, level 3 costs 8 more."
         self.tab_over_sliders(9)
         self.press("Tab")
-        heard("Light Side Saber Attack slider 0.", f"{saber_costs} Points left: 91.")
+        heard("Light Side Saber Attack slider 0.", f"{SABER_COSTS} Points left: 91.")
         self.press("Right")
         heard("Level 1. Saber Defend and Saber Throw unlocked. Points left: 90.")
         self.press("Tab")
-        heard("Light Side Saber Defend slider 0.", f"{saber_costs} Points left: 90.")
+        heard("Light Side Saber Defend slider 0.", f"{SABER_COSTS} Points left: 90.")
         self.press("End")
         heard("Level 3. Points left: 76.")
         self.press("shift+Tab")
-        heard("Light Side Saber Attack slider 1.", f"{saber_costs} Points left: 76.")
+        heard("Light Side Saber Attack slider 1.", f"{SABER_COSTS} Points left: 76.")
         self.press("Left")
         heard("Level 0. Saber Defend and Saber Throw locked at 0. Points left: 91.")
 
-        # The rank list: its rank on focus; each new rank with the new points left, negative too.
+        # The rank list: its rank and the points left on focus; each new rank with the new points
+        # left, negative too.
         self.press("Tab")
-        heard("Light Side rank combo box.", "Points left: 91.", "Jedi Master (100)")
+        heard("Light Side rank combo box.", "Jedi Master (100). Points left: 91.")
         self.press("Home")
         heard("Initiate (5). Points left: -4.")
         self.press("Down")
@@ -248,12 +294,12 @@ class HeardTest(unittest.TestCase):
         self.press("Down")
         heard("Jedi (20)")
         self.press("Return")
-        heard("Light Side rank combo box.", "Points left: 11.", "Jedi (20)")
+        heard("Light Side rank combo box.", "Jedi (20). Points left: 11.")
         # The same with the mouse.
         self.click((650, 394))
         heard("List with 7 items.")
         self.click_on_screen(self.list_item("Jedi Knight (75)"))
-        heard("Light Side rank combo box.", "Points left: 66.", "Jedi Knight (75)")
+        heard("Light Side rank combo box.", "Jedi Knight (75). Points left: 66.")
 
         # Dark Side and back.
         self.press("Tab")
@@ -277,18 +323,115 @@ class HeardTest(unittest.TestCase):
         self.press("space")
         heard("All levels reset. Points left: 75.")
 
-        # The key chooser says the key when it opens, and the main window says the new one after "Ok".
+        # The key chooser says the row it is on when it opens, and the main window says the new key
+        # after "Ok".
         self.press("Tab")
         heard("Use visualization check box not checked.", TOOLTIP)
         self.press("Tab")
         heard("Select Key push button.", "Current Key: A.")
         self.press("space")
-        heard("Orvanel key chooser.", "Key.", "List with 100 items.", "Current Key: A.")
+        heard("Orvanel key chooser.", "Key.", "List with 100 items.", "A, current key.")
         self.press("Down")
         heard("B.")
         self.press("Tab")
         heard("Ok push button.")
         self.press("space")
+        heard("Orvanel.", "Select Key push button.", "Current Key: B.")
+
+        # About: the window, its credit and licence, then its button. Closed, the focus is back.
+        self.press("Tab")
+        heard("Exit push button.")
+        self.press("Tab")
+        heard("About push button.")
+        self.press("space")
+        heard(f"About Orvanel dialog Version {VERSION}, by its developers Free software under the MIT License. "
+              "It comes with no warranty.", "Close push button.")
+        self.press("alt+F4")
+        heard("Orvanel.", "About push button.")
+
+        # Both sides filled to full through every slider: each heard as it is reached and as it goes
+        # to level 3, down to deep below the budget.
+        self.press("Tab")
+        heard("Light Side Force Jump slider 1.", f"{JUMP_COSTS} Points left: 75.")
+        self.fill_side("Light", 75)
+        self.press("Tab")
+        heard("Light Side rank combo box.", "Jedi Knight (75). Points left: -91.")
+        for button in ("Create binds", "Light Side", "Dark Side"):
+            self.press("Tab")
+            heard(f"{button} push button.")
+        self.press("space")
+        heard("Dark Side shown.")
+        self.press("Tab")
+        heard("Reset all push button.")
+        self.press("Tab")
+        heard("Use visualization check box not checked.", TOOLTIP)
+        self.press("Tab")
+        heard("Select Key push button.", "Current Key: B.")
+        self.press("Tab")
+        heard("Dark Side Force Jump slider 1.", f"{JUMP_COSTS} Points left: 100.")
+        self.fill_side("Dark", 100)
+
+        # Saber Attack to 0 clears and locks Saber Defend and Saber Throw, in one phrase; back up, it
+        # unlocks them.
+        for name, level, left in (("Saber Defend", 3, -66), ("Saber Attack", 3, -66)):
+            self.press("shift+Tab")
+            heard(f"Dark Side {name} slider {level}.", f"{SABER_COSTS} Points left: {left}.")
+        self.press("Home")
+        heard("Level 0. Saber Defend and Saber Throw locked at 0. Points left: -20.")
+        self.press("End")
+        heard("Level 3. Saber Defend and Saber Throw unlocked. Points left: -34.")
+
+        # "Reset all" after full builds: all 26 sliders go back, and it is said in one phrase.
+        self.press("Tab")
+        heard("Dark Side Saber Defend slider 0.", f"{SABER_COSTS} Points left: -34.")
+        self.press("Tab")
+        heard("Dark Side Saber Throw slider 0.", f"{THROW_COSTS} Points left: -34.")
+        self.press("Tab")
+        heard("Dark Side rank combo box.", "Jedi Master (100). Points left: -34.")
+        for button in ("Exit", "About", "Create binds", "Light Side", "Dark Side", "Reset all"):
+            self.press("Tab")
+            heard(f"{button} push button.")
+        self.press("space")
+        heard("All levels reset. Points left: 100.")
+
+        # The script window, from the Light side: its instruction, then its button.
+        for button in ("Dark Side", "Light Side"):
+            self.press("shift+Tab")
+            heard(f"{button} push button.")
+        self.press("space")
+        heard("Light Side shown.")
+        self.press("shift+Tab")
+        heard("Create binds push button.")
+        self.press("space")
+        heard("Orvanel bind script dialog Paste this text into your autoexec.cfg in the base folder of your JK2 "
+              "installation. ", "Close push button.")
+        self.press("space")
+        heard("Orvanel.", "Create binds push button.")
+
+        # The chooser reopened on its key, moved, left and came back to, closed without "Ok": it
+        # keeps its row, which it says with the key still bound, each time the list has the focus.
+        for button in ("Light Side", "Dark Side", "Reset all"):
+            self.press("Tab")
+            heard(f"{button} push button.")
+        self.press("Tab")
+        heard("Use visualization check box not checked.", TOOLTIP)
+        self.press("Tab")
+        heard("Select Key push button.", "Current Key: B.")
+        self.press("space")
+        heard("Orvanel key chooser.", "Key.", "List with 100 items.", "B, current key.")
+        self.press("Down")
+        heard("C.")
+        self.press("Down")
+        heard("D.")
+        self.press("Tab")
+        heard("Ok push button.")
+        self.press("shift+Tab")
+        heard("Key.", "List with 100 items.", "D, current key B.")
+        self.press("alt+F4")
+        heard("Orvanel.", "Select Key push button.", "Current Key: B.")
+        self.press("space")
+        heard("Orvanel key chooser.", "Key.", "List with 100 items.", "D, current key B.")
+        self.press("alt+F4")
         heard("Orvanel.", "Select Key push button.", "Current Key: B.")
 
         # Nothing more was said in between; the last moves show that nothing came late. "Exit" ends
@@ -301,6 +444,20 @@ class HeardTest(unittest.TestCase):
         heard("Exit push button.")
         self.press("space")
         self.assertEqual(self.program.wait(timeout=PATIENCE), 0)
+        self.stderr.seek(0)
+        self.assertEqual(toolkit_warnings_left_out(self.stderr.read()), "")
+
+    def fill_side(self, side, left):
+        """From the side's Force Jump slider, focused, every slider of the side to level 3, one after
+        another; Saber Attack unlocks the two after it on the way."""
+        for slot, (name, costs, raise_cost) in enumerate(SLOTS[side]):
+            if slot:
+                self.press("Tab")
+                self.hears(f"{side} Side {name} slider 0.", f"{costs} Points left: {left}.")
+            left -= raise_cost
+            self.press("End")
+            unlocked = "Saber Defend and Saber Throw unlocked. " if name == "Saber Attack" else ""
+            self.hears(f"Level 3. {unlocked}Points left: {left}.")
 
 
 if __name__ == "__main__":
