@@ -2,7 +2,10 @@
 # Sets Orvanel up on Debian 12 and then starts it or tests it:
 #   ./setup.sh run    installs what is missing, builds the program, starts it
 #   ./setup.sh test   installs what is missing, builds everything, runs every test headless, then
-#                     again under the sanitizers
+#                     again under the sanitizers, then the Windows build's tests under Wine
+#   ./setup.sh windows  installs what is missing, builds Qt for Windows once (cached, see
+#                     ui/windows/build-qt) and cross-builds the Windows zip and installer in
+#                     build-windows/
 # For the other scripts:
 #   ./setup.sh deps [PACKAGE...]   installs what the build needs and the given packages, if missing
 # Installing needs root; as another user the script asks sudo for that step alone. The builds are
@@ -26,6 +29,11 @@ test_packages=(dpkg-dev file lintian desktop-file-utils appstream
 # The program on a Wayland session: a compositor that runs headless, and the toolkit's Wayland plugin.
 test_packages+=(sway qt6-wayland)
 
+# For the Windows build: the cross compiler, the tools that get and build Qt for Windows from
+# Debian's source, the zip and installer makers; Wine and its fonts to run the Windows build's
+# tests, and pefile to read what its programs are made of.
+windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip nsis wine wine64 fonts-wine python3-pefile)
+
 install_missing() {
     local missing=() package
     for package; do
@@ -47,9 +55,10 @@ deps)
     exit
     ;;
 run) install_missing "${build_packages[@]}" ;;
-test) install_missing "${build_packages[@]}" "${test_packages[@]}" ;;
+test) install_missing "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" ;;
+windows) install_missing "${build_packages[@]}" "${windows_packages[@]}" ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|windows" >&2
     exit 2
     ;;
 esac
@@ -64,6 +73,19 @@ if [[ $mode == test ]]; then
     # Then every test again in a build of its own under AddressSanitizer, UndefinedBehaviorSanitizer
     # and LeakSanitizer: a memory error, undefined behaviour or a leak at any exit fails the test.
     cmake --workflow --preset sanitize
+    # Then the Windows build: its tests under Wine, its zip and its installer checked there.
+    ORVANEL_QT_WINDOWS=$(ui/windows/build-qt)
+    export ORVANEL_QT_WINDOWS
+    cmake --workflow --preset windows
+    exit
+fi
+
+if [[ $mode == windows ]]; then
+    ORVANEL_QT_WINDOWS=$(ui/windows/build-qt)
+    export ORVANEL_QT_WINDOWS
+    cmake --preset windows
+    cmake --build --preset windows-release
+    echo "Made build-windows/orvanel-1.0.0-windows-x64.zip and build-windows/orvanel-1.0.0-windows-x64-setup.exe"
     exit
 fi
 
