@@ -43,7 +43,8 @@ void TestLifecycle::scenarios()
     QVERIFY(probe.waitForFinished(20000));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
-    const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput());
+    // Windows writes a line's end to a console or pipe as "\r\n".
+    const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput()).remove(u'\r');
     QCOMPARE(out.split(u'\n', Qt::SkipEmptyParts), output);
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList {});
 }
