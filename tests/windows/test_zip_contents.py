@@ -1,0 +1,98 @@
+"""What the portable zip holds, read from its files: every DLL that a program or library in it
+imports is in the zip or is Windows' own, and orvanel.exe is a 64-bit windowed program with the
+program's icon and version. Run as: test_zip_contents.py ZIP VERSION"""
+
+import calendar
+import sys
+import tempfile
+import unittest
+import zipfile
+from pathlib import Path
+
+import pefile
+
+ZIP = Path(sys.argv.pop(1))
+VERSION = sys.argv.pop(1)
+
+# The system libraries of every Windows 10 and 11 that the program, Qt and its plugins link.
+WINDOWS_OWN = {
+    "advapi32.dll", "authz.dll", "comdlg32.dll", "d2d1.dll", "d3d11.dll", "dwmapi.dll", "dwrite.dll",
+    "dxgi.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "mpr.dll", "msvcrt.dll", "netapi32.dll",
+    "ole32.dll", "oleaut32.dll", "setupapi.dll", "shell32.dll", "shlwapi.dll", "user32.dll",
+    "userenv.dll", "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll", "wtsapi32.dll",
+    "comctl32.dll", "shcore.dll", "ntdll.dll", "rpcrt4.dll", "secur32.dll", "bcrypt.dll", "d3d9.dll",
+}
+
+
+def imports(pe):
+    return {entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])}
+
+
+def resource_types(pe):
+    return {entry.id for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries}
+
+
+class ZipContents(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        with zipfile.ZipFile(ZIP) as archive:
+            archive.extractall(cls.folder.name)
+        cls.top = Path(cls.folder.name, "Orvanel")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def binaries(self):
+        return sorted(p for p in self.top.rglob("*") if p.suffix.lower() in (".exe", ".dll"))
+
+    def test_the_folder_a_player_gets(self):
+        names = {str(p.relative_to(self.top)) for p in self.top.rglob("*") if p.is_file()}
+        expected = {
+            "orvanel.exe", "LICENSE", "README.txt", "THIRD-PARTY-LICENSES.txt",
+            "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "libwinpthread-1.dll",
+            "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll",
+        }
+        self.assertEqual(names, expected)
+        # A download players take in seconds: under 12 MiB.
+        self.assertLess(ZIP.stat().st_size, 12 * 1024 * 1024)
+
+    def test_every_import_is_in_the_zip_or_windows_own(self):
+        shipped = {p.name.lower() for p in self.binaries()}
+        for binary in self.binaries():
+            with self.subTest(binary=binary.name):
+                pe = pefile.PE(str(binary), fast_load=False)
+                missing = {dll for dll in imports(pe)
+                           if dll not in shipped and dll not in WINDOWS_OWN and not dll.startswith("api-ms-win-")}
+                self.assertEqual(missing, set())
+                self.assertEqual(pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"])
+                # Nothing of the compiler's runtime but the thread library is needed beside them.
+                self.assertFalse(imports(pe) & {"libstdc++-6.dll", "libgcc_s_seh-1.dll"})
+                self.assertEqual(pe.FILE_HEADER.NumberOfSymbols, 0, "not stripped")
+
+    def test_orvanel_exe_is_a_windowed_x64_program_with_icon_and_version(self):
+        pe = pefile.PE(str(self.top / "orvanel.exe"))
+        self.assertEqual(pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"])
+        self.assertEqual(pe.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
+        # Dated by the release, as the zip's entries are, not by the build: every build of a
+        # release is the same file.
+        with zipfile.ZipFile(ZIP) as archive:
+            entry_date = calendar.timegm(archive.getinfo("Orvanel/orvanel.exe").date_time + (0, 0, 0))
+        self.assertEqual(pe.FILE_HEADER.TimeDateStamp, entry_date)
+        self.assertIn(pefile.RESOURCE_TYPE["RT_GROUP_ICON"], resource_types(pe))
+        self.assertIn(pefile.RESOURCE_TYPE["RT_VERSION"], resource_types(pe))
+        strings = {}
+        for info in pe.FileInfo[0]:
+            for table in getattr(info, "StringTable", []):
+                strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+        self.assertEqual(strings["ProductName"], "Orvanel")
+        self.assertEqual(strings["OriginalFilename"], "orvanel.exe")
+        self.assertEqual(strings["ProductVersion"], VERSION)
+        self.assertEqual(strings["FileVersion"], VERSION)
+        self.assertTrue(strings["LegalCopyright"].startswith("Copyright (c) "))
+        self.assertTrue(strings["FileDescription"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,163 @@
+"""The portable zip as a player gets it: unpacked into a folder whose path has spaces and
+non-ASCII letters, orvanel.exe started under Wine in a private X server with a window manager, and
+played through the screen, the mouse, the keyboard and the clipboard alone. The script it writes is
+the Linux program's for the same plan, Exit ends it with status 0, and it leaves no file and no
+registry key behind. Started by tests/xsession --wm; run as:
+test_zip_played.py ZIP LINUX_PROGRAM"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+from pathlib import Path
+
+ZIP, LINUX_PROGRAM = sys.argv[1:3]
+del sys.argv[1:3]
+os.environ["ORVANEL_PROGRAM"] = LINUX_PROGRAM
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+
+from test_player import (  # noqa: E402
+    ABOUT_WINDOW, DARK_WARNING, DESIGN_FRAME, KEY_CHOOSER, KEY_LIST, KEY_OK, LIGHT_WARNING, MAIN_WINDOW,
+    SCRIPT_WINDOW, Session, script, until, xdotool)
+from wine_prefix import Prefix  # noqa: E402
+from Xlib import display as xdisplay  # noqa: E402
+
+BOX_TITLE = "orvanel"
+
+
+def clipboard():
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True).stdout.decode("utf-8")
+
+
+def clear_clipboard():
+    subprocess.run(["xclip", "-i", "-selection", "clipboard", "/dev/null"], check=True)
+
+
+class WineSession(Session):
+    """The Windows program in a Wine prefix of its own. Wine leaves the frame to the window manager
+    and reports its own, Windows-sized, to the program, so a window is known by its own area: at
+    least the designed controls' surface, at most the designed outer size."""
+
+    def __init__(self, program, prefix):
+        self.prefix = prefix
+        self.process = prefix.start(program, cwd=prefix.folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.main = until(lambda: self.window(*MAIN_WINDOW[2:]), "the main window", timeout=60)
+
+    def window(self, width, height, caption="Orvanel"):
+        surface = (width - DESIGN_FRAME[0] - DESIGN_FRAME[1], height - DESIGN_FRAME[2] - DESIGN_FRAME[3])
+        for window in self.windows(caption):
+            inner = self.inner_size(window)
+            if surface[0] <= inner[0] <= width and surface[1] <= inner[1] <= height:
+                return window
+        return None
+
+    @staticmethod
+    def inner_size(window):
+        x = xdisplay.Display()
+        try:
+            geometry = x.create_resource_object("window", window).get_geometry()
+            return geometry.width, geometry.height
+        finally:
+            x.close()
+
+    def read_box(self):
+        """The message box's text, copied with Ctrl+C as Windows message boxes allow; then it is
+        answered with Enter."""
+        box = until(lambda: self.windows(BOX_TITLE), "a message box")[0]
+        clear_clipboard()
+        self.keys("ctrl+c")
+        text = until(clipboard, "the message box's text on the clipboard")
+        self.keys("Return")
+        until(lambda: box not in self.windows(BOX_TITLE), "the message box to close")
+        return text
+
+    def wait_end(self):
+        return self.process.wait(timeout=30)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def plan(session, answer_box):
+    """Both builds overspent, the sides switched, a key chosen, and the script made and copied."""
+    session.choose_rank(0)
+    session.move_slider(1, 2)
+    session.press("Dark Side")
+    session.choose_rank(1)
+    session.move_slider(8, 3)
+    session.press("Light Side")
+    session.press("Select Key")
+    chooser = until(lambda: session.window(*KEY_CHOOSER[2:]), "the key chooser")
+    session.click(chooser, KEY_LIST)
+    xdotool("type", "--delay", 20, "MOUSE3")
+    session.click(chooser, KEY_OK)
+    session.press("Create binds")
+    boxes = [answer_box(), answer_box()]
+    return boxes, session.copy_script()
+
+
+class ZipPlayed(unittest.TestCase):
+    def setUp(self):
+        self.folder = Path(tempfile.mkdtemp(prefix="orvanel-zip-"))
+        self.addCleanup(subprocess.run, ["rm", "-rf", str(self.folder)])
+        self.unpacked = self.folder / "Spiele für Jedi – ñ"
+        with zipfile.ZipFile(ZIP) as archive:
+            archive.extractall(self.unpacked)
+        self.program = self.unpacked / "Orvanel" / "orvanel.exe"
+        self.prefix = Prefix(self.folder / "wine")
+        self.addCleanup(self.prefix.stop)
+
+    def linux_script(self):
+        if not os.access(LINUX_PROGRAM, os.X_OK):
+            self.fail(f"{LINUX_PROGRAM}: no Linux program to compare with; build the release preset first")
+        session = Session(output=subprocess.DEVNULL, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=None)
+        try:
+            def answer():
+                box = until(lambda: session.windows(BOX_TITLE), "a message box")[0]
+                session.keys("Return")
+                until(lambda: box not in session.windows(BOX_TITLE), "the message box to close")
+            _, text = plan(session, answer)
+            session.press("Exit")
+            self.assertEqual(session.wait_end(), 0)
+            return text
+        finally:
+            session.stop()
+
+    def test_played_under_wine(self):
+        expected = self.linux_script()
+        self.assertEqual(expected, script("1-1-030000000000000000", "2-2-010000030000000000", "MOUSE3"))
+
+        files_before = self.prefix.files()
+        unpacked_before = {p: p.stat().st_mtime_ns for p in self.unpacked.rglob("*")}
+        session = WineSession(self.program, self.prefix)
+        try:
+            boxes, text = plan(session, session.read_box)
+            # About opens and closes; then Exit.
+            session.press("About")
+            until(lambda: session.window(*ABOUT_WINDOW[2:]), "the About window")
+            session.keys("Return")
+            until(lambda: not session.window(*ABOUT_WINDOW[2:]), "the About window to close")
+            session.press("Exit")
+            self.assertEqual(session.wait_end(), 0)
+        finally:
+            session.stop()
+
+        self.assertIn(LIGHT_WARNING, boxes[0])
+        self.assertIn(DARK_WARNING, boxes[1])
+        # Wine hands text to X11 with Unix line ends; the Windows clipboard has the script's own.
+        self.assertEqual(text, expected.replace("\r\n", "\n"))
+
+        self.prefix.wait()
+        self.assertEqual({p: p.stat().st_mtime_ns for p in self.unpacked.rglob("*")}, unpacked_before)
+        self.assertEqual(self.prefix.files() - files_before, set())
+        registry = self.prefix.registry().lower()
+        for trace in ("orvanel", "qtproject", "example.org"):
+            self.assertNotIn(trace, registry)
+
+
+if __name__ == "__main__":
+    unittest.main()
