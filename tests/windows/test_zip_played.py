@@ -20,7 +20,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
 from test_player import (  # noqa: E402
     ABOUT_WINDOW, DARK_WARNING, DESIGN_FRAME, KEY_CHOOSER, KEY_LIST, KEY_OK, LIGHT_WARNING, MAIN_WINDOW,
-    SCRIPT_WINDOW, Session, script, until, xdotool)
+    Session, script, until, xdotool)
 from wine_prefix import Prefix  # noqa: E402
 from Xlib import display as xdisplay  # noqa: E402
 

@@ -4,18 +4,7 @@ Windows programs run in it as a player's system runs them."""
 import os
 import shutil
 import subprocess
-import time
 from pathlib import Path
-
-
-def until(condition, what, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.05)
-    raise AssertionError(f"timed out waiting for {what}")
 
 
 class Prefix:
