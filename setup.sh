@@ -85,7 +85,8 @@ if [[ $mode == windows ]]; then
     export ORVANEL_QT_WINDOWS
     cmake --preset windows
     cmake --build --preset windows-release
-    echo "Made build-windows/orvanel-1.0.0-windows-x64.zip and build-windows/orvanel-1.0.0-windows-x64-setup.exe"
+    echo "Made, for Windows x64:"
+    ls -1 build-windows/*-windows-x64.zip build-windows/*-windows-x64-setup.exe
     exit
 fi
 

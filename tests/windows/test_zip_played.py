@@ -66,9 +66,17 @@ class WineSession(Session):
         """The message box's text, copied with Ctrl+C as Windows message boxes allow; then it is
         answered with Enter."""
         box = until(lambda: self.windows(BOX_TITLE), "a message box")[0]
+        until(lambda: xdotool("getactivewindow", check=False).strip() == str(box), "the message box to have the keyboard")
         clear_clipboard()
-        self.keys("ctrl+c")
-        text = until(clipboard, "the message box's text on the clipboard")
+
+        def copied():
+            # A box that has just taken the keyboard may miss the first key: press again.
+            self.keys("ctrl+c")
+            try:
+                return until(clipboard, "the copied text", timeout=2)
+            except AssertionError:
+                return None
+        text = until(copied, "the message box's text on the clipboard")
         self.keys("Return")
         until(lambda: box not in self.windows(BOX_TITLE), "the message box to close")
         return text
