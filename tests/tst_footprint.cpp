@@ -165,7 +165,7 @@ void TestFootprint::initTestCase()
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), allowed.runtime);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral(OFFSCREEN));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     probe.setProcessEnvironment(environment);
     probe.setWorkingDirectory(work);

@@ -56,11 +56,8 @@ protected:
 private:
     void centre(QMargins frame)
     {
-        const QRect area = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
-        const QSize outer = size().grownBy(frame);
-        const QPoint outer_place(
-            area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-        setGeometry(QRect(outer_place + QPoint(frame.left(), frame.top()), size()));
+        const QScreen *shown_on = screen() ? screen() : QGuiApplication::primaryScreen();
+        setGeometry(centred_frame(size().grownBy(frame), shown_on->availableGeometry()) - frame);
     }
 
     const bool placeable = !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));

@@ -2,14 +2,18 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 QFont form_font(int pixel_height, bool bold)
 {
@@ -153,29 +157,89 @@ void TForm::finish_controls()
         design_outer.size().shrunkBy(design_frame_margins).expandedTo(QSize(extent.right() + 1, extent.bottom() + 1)));
 }
 
+QRect shown_frame(QRect design, QMargins frame, QRect work_area)
+{
+    // A frame larger than the designed one (a taller title bar, as on GNOME and KDE) would leave
+    // less room than the controls were laid out for: the window then grows past its designed
+    // outer size, from its designed place, rather than cut controls off behind scroll bars.
+    const QSize inner = design.size().shrunkBy(frame).expandedTo(design.size().shrunkBy(design_frame_margins));
+    return fitted_frame(QRect(design.topLeft(), inner.grownBy(frame)), work_area);
+}
+
+QRect fitted_frame(QRect frame, QRect work_area)
+{
+    if (work_area.isEmpty())
+        return frame;
+    const auto fit = [](int place, int length, int area_place, int area_length) {
+        return length >= area_length ? area_place : std::clamp(place, area_place, area_place + area_length - length);
+    };
+    const int width = std::min(frame.width(), work_area.width());
+    const int height = std::min(frame.height(), work_area.height());
+    return QRect(fit(frame.x(), width, work_area.x(), work_area.width()),
+        fit(frame.y(), height, work_area.y(), work_area.height()), width, height);
+}
+
+QRect centred_frame(QSize outer, QRect work_area)
+{
+    const QPoint place(work_area.x() + (work_area.width() - outer.width()) / 2,
+        work_area.y() + (work_area.height() - outer.height()) / 2);
+    return fitted_frame(QRect(place, outer), work_area);
+}
+
+QRect work_area_at(QPoint place)
+{
+    const QScreen *screen = QGuiApplication::screenAt(place);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 // The designed place and size count the frame and title bar. A window manager tells how large
 // they are only once it has framed the window, after it is mapped; then the window's own area
 // goes inside them, once, so the frame stands at the designed place with the designed outer
 // size. Until then a window is opened for the frame the desktop gave the program's windows
-// before, which is usually the one it gets, so it seldom has to change once shown.
+// before, which is usually the one it gets, so it seldom has to change once shown. Either way
+// the frame stays inside the work area of the screen the window opens on.
 bool TForm::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
+    const bool normal = windowState() == Qt::WindowNoState;
     switch (event->type()) {
     case QEvent::Show:
-        if (!frame_fitted && !last_frame_margins.isNull())
-            setGeometry(framed_geometry(last_frame_margins));
+        if (!frame_fitted)
+            place(frame_margins(this).isNull() ? last_frame_margins : frame_margins(this));
+        else if (normal)
+            keep_on_screen();
         break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
-        if (!frame_fitted && windowState() == Qt::WindowNoState)
+        if (!frame_fitted && normal)
             fit_frame(frame_margins(this));
+        break;
+    case QEvent::ScreenChangeInternal:
+        // Moved to a screen of another size or scale: once the move is done, a window larger
+        // than its new work area is fitted into it, so that no control is out of reach.
+        if (frame_fitted && isVisible())
+            QMetaObject::invokeMethod(this, &TForm::fit_screen, Qt::QueuedConnection);
         break;
     default:
         break;
     }
     return handled;
+}
+
+// Before the frame is known the window is placed by its outer frame, as designed, unless that
+// would not fit its screen.
+void TForm::place(QMargins frame)
+{
+    const QRect outer = shown_frame(design_outer, frame, work_area_at(design_outer.topLeft()));
+    if (!frame.isNull()) {
+        setGeometry(outer - frame);
+    } else if (outer != design_outer) {
+        move(outer.topLeft());
+        resize(outer.size());
+    }
 }
 
 void TForm::fit_frame(QMargins frame)
@@ -184,17 +248,53 @@ void TForm::fit_frame(QMargins frame)
         return;
     frame_fitted = true;
     last_frame_margins = frame;
-    if (geometry() != framed_geometry(frame))
-        setGeometry(framed_geometry(frame));
+    const QRect inner = shown_frame(design_outer, frame, work_area_at(design_outer.topLeft())) - frame;
+    if (geometry() != inner)
+        setGeometry(inner);
 }
 
-// A frame larger than the designed one (a taller title bar, as on GNOME and KDE) would leave
-// less room than the controls were laid out for: the window then grows past its designed outer
-// size, from its designed place, rather than cut controls off behind scroll bars.
-QRect TForm::framed_geometry(QMargins frame) const
+namespace {
+
+// The screen that holds most of the frame; none where it is on no screen at all.
+const QScreen *screen_holding(QRect frame)
 {
-    const QRect inner = design_outer - frame;
-    return QRect(inner.topLeft(), inner.size().expandedTo(design_outer.size().shrunkBy(design_frame_margins)));
+    const QScreen *holder = nullptr;
+    qint64 most = 0;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry() & frame;
+        if (qint64(common.width()) * common.height() > most) {
+            most = qint64(common.width()) * common.height();
+            holder = screen;
+        }
+    }
+    return holder;
+}
+
+} // namespace
+
+void TForm::fit_screen()
+{
+    const QScreen *holder = screen_holding(frameGeometry());
+    const QRect area = holder ? holder->availableGeometry() : QRect();
+    if (isVisible() && windowState() == Qt::WindowNoState
+        && (frameGeometry().width() > area.width() || frameGeometry().height() > area.height()))
+        keep_on_screen();
+}
+
+// A window shown again keeps the place it had, where the player may have moved it, as long as
+// that is on a screen: within the work area of the screen that holds most of it. A window on no
+// screen at all opens as it first did.
+void TForm::keep_on_screen()
+{
+    QMargins frame = frame_margins(this);
+    if (frame.isNull())
+        frame = last_frame_margins;
+    const QRect outer = geometry() + frame;
+    const QScreen *holder = screen_holding(outer);
+    const QRect kept = holder ? fitted_frame(outer, holder->availableGeometry())
+                              : shown_frame(design_outer, frame, work_area_at(design_outer.topLeft()));
+    if (kept != outer)
+        setGeometry(kept - frame);
 }
 
 bool TForm::eventFilter(QObject *watched, QEvent *event)

@@ -21,6 +21,28 @@ QMargins desktop_frame_margins();
 // The frame and title bar around a shown window, once the desktop has told them; none before.
 QMargins frame_margins(const QWidget *window);
 
+// Where a window stands, as frames: outer places and sizes, frame and title bar included. No
+// window is ever larger than the work area of its screen (the screen less its taskbars, panels
+// and docks), and none stands outside it, so that its title bar and every control can be reached;
+// where the window is smaller than its controls, its scroll bars reach the rest.
+
+// The frame a window designed at `design` is shown in, under the frame and title bar `frame` the
+// desktop puts around it: at its designed place and size, except that the window's own area is
+// never smaller than the one the design allows for inside its frame (a taller title bar makes the
+// window taller), and that the whole frame is kept inside `work_area`.
+QRect shown_frame(QRect design, QMargins frame, QRect work_area);
+
+// The frame moved left or up (or right or down) just enough to lie inside the work area; where
+// it is wider or taller than the work area, it takes the work area's width or height, at its left
+// or top edge.
+QRect fitted_frame(QRect frame, QRect work_area);
+
+// A frame of this size centred in the work area, and kept inside it.
+QRect centred_frame(QSize outer, QRect work_area);
+
+// The work area of the screen that holds the point, else of the primary screen.
+QRect work_area_at(QPoint place);
+
 class TForm : public QWidget {
     Q_OBJECT
 
@@ -54,7 +76,9 @@ protected:
 
 private:
     void fit_frame(QMargins frame);
-    QRect framed_geometry(QMargins frame) const;
+    void place(QMargins frame);
+    void keep_on_screen();
+    void fit_screen();
 
     QScrollArea *scroll_area_;
     QWidget *surface_;
