@@ -57,7 +57,7 @@ private:
     void centre(QMargins frame)
     {
         const QScreen *shown_on = screen() ? screen() : QGuiApplication::primaryScreen();
-        setGeometry(centred_frame(size().grownBy(frame), shown_on->availableGeometry()) - frame);
+        setGeometry(centred_frame(size().grownBy(frame), work_area(shown_on)) - frame);
     }
 
     const bool placeable = !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));

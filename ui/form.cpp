@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 QFont form_font(int pixel_height, bool bold)
 {
@@ -186,12 +187,22 @@ QRect centred_frame(QSize outer, QRect work_area)
     return fitted_frame(QRect(place, outer), work_area);
 }
 
+QRect work_area(const QScreen *screen)
+{
+    if (!screen)
+        return {};
+    // At a fractional display scale the toolkit rounds the work area's edges and the frame's
+    // margins to whole units, each its own way, and a frame fitted exactly could end a pixel past
+    // the work area: it is fitted one unit inside instead.
+    const qreal scale = screen->devicePixelRatio();
+    const int rounding = scale == std::floor(scale) ? 0 : 1;
+    return screen->availableGeometry() - QMargins(rounding, rounding, rounding, rounding);
+}
+
 QRect work_area_at(QPoint place)
 {
     const QScreen *screen = QGuiApplication::screenAt(place);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    return work_area(screen ? screen : QGuiApplication::primaryScreen());
 }
 
 // The designed place and size count the frame and title bar. A window manager tells how large
@@ -274,8 +285,7 @@ const QScreen *screen_holding(QRect frame)
 
 void TForm::fit_screen()
 {
-    const QScreen *holder = screen_holding(frameGeometry());
-    const QRect area = holder ? holder->availableGeometry() : QRect();
+    const QRect area = work_area(screen_holding(frameGeometry()));
     if (isVisible() && windowState() == Qt::WindowNoState
         && (frameGeometry().width() > area.width() || frameGeometry().height() > area.height()))
         keep_on_screen();
@@ -291,7 +301,7 @@ void TForm::keep_on_screen()
         frame = last_frame_margins;
     const QRect outer = geometry() + frame;
     const QScreen *holder = screen_holding(outer);
-    const QRect kept = holder ? fitted_frame(outer, holder->availableGeometry())
+    const QRect kept = holder ? fitted_frame(outer, work_area(holder))
                               : shown_frame(design_outer, frame, work_area_at(design_outer.topLeft()));
     if (kept != outer)
         setGeometry(kept - frame);

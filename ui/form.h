@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QScreen;
 class QScrollArea;
 
 // The window font at the given character height, "MS Sans Serif" where it exists, else the
@@ -40,7 +41,9 @@ QRect fitted_frame(QRect frame, QRect work_area);
 // A frame of this size centred in the work area, and kept inside it.
 QRect centred_frame(QSize outer, QRect work_area);
 
-// The work area of the screen that holds the point, else of the primary screen.
+// The work area of a screen (none without one), and of the screen that holds the point, else of the
+// primary screen.
+QRect work_area(const QScreen *screen);
 QRect work_area_at(QPoint place);
 
 class TForm : public QWidget {
