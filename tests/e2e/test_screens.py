@@ -170,22 +170,28 @@ class ScreenTest(unittest.TestCase):
         for scale, how, panel_height in SCALES[size]:
             with self.subTest(scale=scale, how=how):
                 panel = Panel(panel_height)
-                self.addCleanup(panel.close)
-                if how == "Xft.dpi":
-                    set_font_resolution(round(96 * scale))
-                    self.addCleanup(set_font_resolution, None)
-                session = ScaledSession(scale, how)
                 try:
-                    self.play(session, panel.area)
+                    if how == "Xft.dpi":
+                        set_font_resolution(round(96 * scale))
+                    session = ScaledSession(scale, how)
+                    try:
+                        self.play(session, panel.area)
+                    finally:
+                        session.stop()
                 finally:
-                    session.stop()
-                self.doCleanups()
+                    set_font_resolution(None)
+                    panel.close()
 
     def assert_fits(self, session, window, design, area):
-        frame = session.geometry(window)
-        self.assertTrue(inside(frame, area), f"{frame} outside the work area {area}")
-        if session.scale == 1:
-            self.assertEqual(frame, session.designed(window, design))
+        """The window's frame inside the work area, once the window manager has framed it and the
+        program has fitted the window to the frame; at scale 1, where it was designed."""
+        def fitted():
+            frame = session.geometry(window)
+            return inside(frame, area) and (session.scale != 1 or frame == session.designed(window, design))
+        try:
+            until(fitted, "the window's frame inside the work area")
+        except AssertionError:
+            self.fail(f"{session.geometry(window)} outside the work area {area} or not as designed {design}")
 
     def play(self, s, area):
         self.assert_fits(s, s.main, MAIN_WINDOW, area)
