@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include "window_frame.h"
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QGuiApplication>
@@ -72,7 +74,7 @@ QMargins frame_margins(const QWidget *window)
     // While a window manager is still framing the window, the toolkit can work the margins out
     // from a frame that is not yet sized for it, or that still holds the window at its corner: no
     // frame has a negative side, and every frame has a left border or a title bar.
-    const QMargins frame = window->windowHandle()->frameMargins();
+    const QMargins frame = system_frame_margins(window->windowHandle());
     const bool told = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0
         && (frame.left() > 0 || frame.top() > 0);
     return told ? frame : QMargins();

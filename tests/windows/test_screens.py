@@ -1,0 +1,178 @@
+"""The portable zip's program on the screens Windows players have, at their display scales, in
+Wine's own desktop with its taskbar: Wine places and sizes the windows as Windows does, with no X
+window manager. Every window's frame lies inside the work area, as Windows reports them to a
+program aware of the scale, and the player reaches "Create binds" with the mouse, scrolling where
+the main window had to be made smaller. Started by tests/xsession --screen 1920x1080; run as:
+test_screens.py ZIP FRAMES_PROBE"""
+
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+from pathlib import Path
+
+from test_player import BUTTONS, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, SLIDER_ROWS, script, until, xdotool
+from wine_prefix import Prefix
+
+ZIP, PROBE = sys.argv[1:3]
+del sys.argv[1:3]
+
+# Screen, display scale in per cent.
+SCREENS = [((1920, 1080), 100), ((1920, 1080), 125), ((1920, 1080), 150), ((1920, 1080), 175), ((1366, 768), 125)]
+
+# The main window's controls: the height of their surface, the middle of the buttons' row in it, a
+# spot no control covers, and the height of a scroll bar along the window's foot.
+SURFACE_HEIGHT = MAIN_WINDOW[3] - 30 - 4
+BUTTON_ROW = BUTTONS["Create binds"][1]
+BARE_SPOT = (8, 300)
+SCROLL_BAR = 17
+
+
+def clipboard():
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True).stdout.decode("utf-8")
+
+
+class Desktop:
+    """Wine's desktop in a prefix of its own, at one size and display scale, and the program's
+    windows as a Windows program of the tests reads them."""
+
+    def __init__(self, folder, size, scale):
+        self.prefix = Prefix(folder)
+        self.scale = scale / 100
+        for key, value, kind, data in (
+                (r"HKCU\Software\Wine\Explorer", "Desktop", "REG_SZ", "shell"),
+                (r"HKCU\Software\Wine\Explorer\Desktops", "shell", "REG_SZ", f"{size[0]}x{size[1]}"),
+                (r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(scale * 96 // 100))):
+            result = self.prefix.run("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
+            assert result.returncode == 0, result.stderr
+        # The scale is read as the desktop starts.
+        self.prefix.stop()
+
+    def read(self):
+        """The work area and the shown windows, by handle: (frame, client, caption), rectangles
+        as left, top, right, bottom."""
+        # Into a file: a pipe would stay open as long as the processes Wine starts beside the probe.
+        with tempfile.TemporaryFile(mode="w+") as output:
+            self.prefix.start(PROBE, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.DEVNULL).wait(timeout=60)
+            output.seek(0)
+            lines = output.read().splitlines()
+        area, windows = None, {}
+        for line in lines:
+            words = line.split(" ")
+            if words[:2] == ["work", "area"]:
+                area = tuple(map(int, words[2:6]))
+            elif words[0] == "window":
+                frame = tuple(map(int, words[3:7]))
+                client = tuple(map(int, words[8:12]))
+                windows[int(words[1])] = (frame, client, " ".join(words[13:]))
+        return area, windows
+
+    def new_window(self, known, caption):
+        """A shown window with this caption that is not among the known ones."""
+        def found():
+            _, windows = self.read()
+            return next((handle for handle, (_, _, title) in windows.items()
+                         if title == caption and handle not in known), None)
+        return until(found, f"a new window captioned {caption}", timeout=60)
+
+    def stop(self):
+        self.prefix.stop()
+
+
+def inside(frame, area):
+    return area[0] <= frame[0] and area[1] <= frame[1] and frame[2] <= area[2] and frame[3] <= area[3]
+
+
+class ScreensUnderWine(unittest.TestCase):
+    def setUp(self):
+        self.folder = Path(tempfile.mkdtemp(prefix="orvanel-screens-"))
+        self.addCleanup(subprocess.run, ["rm", "-rf", str(self.folder)])
+        with zipfile.ZipFile(ZIP) as archive:
+            archive.extractall(self.folder / "zip")
+        self.program = self.folder / "zip" / "Orvanel" / "orvanel.exe"
+
+    def test_every_window_inside_the_work_area(self):
+        for size, scale in SCREENS:
+            with self.subTest(size=size, scale=scale):
+                desktop = Desktop(self.folder / f"wine-{size[0]}-{scale}", size, scale)
+                try:
+                    self.play(desktop)
+                finally:
+                    desktop.stop()
+
+    def assert_inside(self, desktop, handle, what):
+        area, windows = desktop.read()
+        frame = windows[handle][0]
+        print(f"{what}: frame {frame}, work area {area}", file=sys.stderr)
+        self.assertTrue(inside(frame, area), f"{what}: {frame} outside the work area {area}")
+        return windows[handle]
+
+    def move(self, client, place):
+        """The pointer to a place of a window's own area, given in the designed units."""
+        xdotool("mousemove", client[0] + round(place[0] * self.scale), client[1] + round(place[1] * self.scale))
+
+    def click(self, client, place):
+        self.move(client, place)
+        xdotool("click", 1)
+
+    def play(self, desktop):
+        self.scale = desktop.scale
+        process = desktop.prefix.start(self.program, cwd=self.folder, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+        try:
+            known = set()
+            main = desktop.new_window(known, "Orvanel")
+            known.add(main)
+            _, client, _ = self.assert_inside(desktop, main, "main window")
+
+            # Light: Initiate, with Force Jump at 3, spends 8 of 5 points: the slider and the rank
+            # list stand high in the window, in view as it opens.
+            left, top = SLIDER_ROWS[1]
+            self.move(client, (left + 60, top + 12))
+            xdotool("click", "--repeat", 2, "--delay", 50, 4)
+            self.click(client, RANK_LIST)
+            xdotool("key", "--delay", 30, "Home", "Return")
+
+            # Scrolled to the foot of the controls with the wheel over the bare window, the buttons'
+            # row stands as far above the foot of the window's own area as it does above the foot
+            # of the controls, and above the scroll bar along the foot where there is one.
+            self.move(client, BARE_SPOT)
+            xdotool("click", "--repeat", 10, "--delay", 30, 5)
+            shown_height = (client[3] - client[1]) / self.scale
+            row = BUTTON_ROW - max(0, SURFACE_HEIGHT - shown_height + (SCROLL_BAR if shown_height < SURFACE_HEIGHT else 0))
+
+            for button, caption in (("Select Key", "key chooser"), ("About", "About window")):
+                self.click(client, (BUTTONS[button][0], row))
+                window = desktop.new_window(known, "Orvanel")
+                known.add(window)
+                self.assert_inside(desktop, window, caption)
+                xdotool("key", "alt+F4")
+                until(lambda: window not in desktop.read()[1], f"the {caption} to close")
+
+            self.click(client, (BUTTONS["Create binds"][0], row))
+            box = desktop.new_window(known, "orvanel")
+            known.add(box)
+            self.assert_inside(desktop, box, "warning box")
+            xdotool("key", "Return")
+            script_window = desktop.new_window(known, "Orvanel")
+            known.add(script_window)
+            _, script_client, _ = self.assert_inside(desktop, script_window, "script window")
+            subprocess.run(["xclip", "-i", "-selection", "clipboard", "/dev/null"], check=True)
+            self.click(script_client, SCRIPT_BOX)
+            xdotool("key", "--delay", 30, "ctrl+a", "ctrl+c")
+            text = until(clipboard, "the copied script")
+            expected = script("1-1-030000000000000000", "7-2-010000000000000000", "A")
+            # Wine hands text to X11 with Unix line ends.
+            self.assertEqual(text, expected.replace("\r\n", "\n"))
+
+            self.click(client, (BUTTONS["Exit"][0], row))
+            self.assertEqual(process.wait(timeout=30), 0)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+if __name__ == "__main__":
+    unittest.main()
