@@ -158,10 +158,7 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
-    windows = std::make_unique<TWindowSet>();
-    Form1->show();
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(show_main_window(windows, Shown::WithKeyboard));
 }
 
 void TestAccessibility::cleanup()
