@@ -2,13 +2,9 @@
 # ORVANEL_WERROR, ORVANEL_SANITIZE and ORVANEL_HARDENING.
 
 set(CMAKE_COMPILE_WARNING_AS_ERROR ${ORVANEL_WERROR})
-if(MSVC)
-    add_compile_options(/W4)
-else()
-    add_compile_options(-Wall -Wextra -Wpedantic)
-    # No build records the folder it was made in: the same sources give the same program anywhere.
-    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
-endif()
+add_compile_options(-Wall -Wextra -Wpedantic)
+# No build records the folder it was made in: the same sources give the same program anywhere.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
 # For the sanitizer run: memory errors, undefined behaviour and leaks, each one fatal.
 if(ORVANEL_SANITIZE)
