@@ -294,7 +294,7 @@ void TestMainWindow::slider_moves_data()
     QTest::newRow("Initiate with Push 3") << "L2=3 Lr0"
                                           << "Points left: -5"
                                           << "Points left: 100";
-    QTest::newRow("Dark Knight then reset levels") << "Dr5 D4=3"
+    QTest::newRow("Dark Jedi Knight with Speed 3") << "Dr5 D4=3"
                                                    << "Points left: 100"
                                                    << "Points left: 63";
 }
