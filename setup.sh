@@ -4,7 +4,7 @@
 #   ./setup.sh test   installs what is missing, builds everything, runs every test headless, then
 #                     again under the sanitizers, then the Windows build's tests under Wine
 #   ./setup.sh windows  installs what is missing, builds Qt for Windows once (cached, see
-#                     ui/windows/build-qt) and cross-builds the Windows zip and installer in
+#                     packaging/windows/build-qt) and cross-builds the Windows zip and installer in
 #                     build-windows/
 # For the other scripts:
 #   ./setup.sh deps [PACKAGE...]   installs what the build needs and the given packages, if missing
@@ -74,14 +74,14 @@ if [[ $mode == test ]]; then
     # and LeakSanitizer: a memory error, undefined behaviour or a leak at any exit fails the test.
     cmake --workflow --preset sanitize
     # Then the Windows build: its tests under Wine, its zip and its installer checked there.
-    ORVANEL_QT_WINDOWS=$(ui/windows/build-qt)
+    ORVANEL_QT_WINDOWS=$(packaging/windows/build-qt)
     export ORVANEL_QT_WINDOWS
     cmake --workflow --preset windows
     exit
 fi
 
 if [[ $mode == windows ]]; then
-    ORVANEL_QT_WINDOWS=$(ui/windows/build-qt)
+    ORVANEL_QT_WINDOWS=$(packaging/windows/build-qt)
     export ORVANEL_QT_WINDOWS
     cmake --preset windows
     cmake --build --preset windows-release

@@ -8,6 +8,7 @@
 #include "Unit2.h"
 #include "announcer.h"
 #include "application.h"
+#include "gui_helpers.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -59,9 +60,7 @@ void BenchEvents::initTestCase()
 
 void BenchEvents::init()
 {
-    windows = std::make_unique<TWindowSet>();
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(show_main_window(windows));
 }
 
 void BenchEvents::cleanup()

@@ -1,5 +1,6 @@
-// Helpers for the window tests: finding controls by name, answering modal boxes, and a shell
-// that records the addresses it is asked to open.
+// Helpers for the window tests and the benchmarks: the program's windows made and shown, finding
+// and clicking controls by name, the colours of the design, answering modal boxes, and a shell that
+// records the addresses it is asked to open.
 #pragma once
 
 #include "Unit1.h"
@@ -9,6 +10,7 @@
 #include "application.h"
 #include "shell.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +18,26 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
+
+// The colours the windows are designed with.
+inline const QColor blue(0, 0, 255);
+inline const QColor red(255, 0, 0);
+inline const QColor grey(128, 128, 128);
+inline const QColor black(0, 0, 0);
+
+// The four windows made anew, as main makes them, and the main window shown; true once it is on
+// the screen, or with keyboard set, once it also has the keyboard.
+enum class Shown { OnScreen, WithKeyboard };
+[[nodiscard]] inline bool show_main_window(std::unique_ptr<TWindowSet> &windows, Shown shown = Shown::OnScreen)
+{
+    windows = std::make_unique<TWindowSet>();
+    Form1->show();
+    if (shown == Shown::OnScreen)
+        return QTest::qWaitForWindowExposed(Form1);
+    Form1->activateWindow();
+    return QTest::qWaitForWindowActive(Form1);
+}
 
 template <typename T = QWidget> T *control(QWidget *window, const QString &name)
 {
@@ -23,6 +45,12 @@ template <typename T = QWidget> T *control(QWidget *window, const QString &name)
     if (!found)
         qFatal("no control %s", qPrintable(name));
     return found;
+}
+
+// A left click on a button of the window, by its name.
+inline void click(QWidget *window, const QString &button)
+{
+    QTest::mouseClick(control<QAbstractButton>(window, button), Qt::LeftButton);
 }
 
 // Form1 to Form4 by their number.

@@ -8,6 +8,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "application.h"
+#include "gui_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,11 +44,6 @@ protected:
     }
 };
 
-void click(QWidget *window, const char *button)
-{
-    QTest::mouseClick(window->findChild<QAbstractButton *>(QLatin1String(button)), Qt::LeftButton);
-}
-
 void press(QWidget *window, const char *control, Qt::Key key, int times)
 {
     auto *target = window->findChild<QWidget *>(QLatin1String(control));
@@ -72,7 +68,7 @@ void session()
     click(Form1, "Button5");
     press(Form3, "ListBox1", Qt::Key_Down, 3);
     click(Form3, "Button1");
-    QTest::mouseClick(Form1->findChild<QCheckBox *>("CheckBox1"), Qt::LeftButton);
+    click(Form1, "CheckBox1");
     click(Form1, "Button7");
     click(Form4, "Button1");
 
@@ -109,8 +105,7 @@ int main(int argc, char *argv[])
                 // Two events in the queue, handled in one pass: the click, then one that must
                 // never run.
                 QMetaObject::invokeMethod(
-                    Form1, [] { QTest::mouseClick(Form1->findChild<QPushButton *>("Button6"), Qt::LeftButton); },
-                    Qt::QueuedConnection);
+                    Form1, [] { click(Form1, "Button6"); }, Qt::QueuedConnection);
                 QMetaObject::invokeMethod(
                     Form1, [] { say("event handled after Exit"); }, Qt::QueuedConnection);
             } else if (scenario == u"close-main") {

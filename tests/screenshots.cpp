@@ -6,6 +6,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "application.h"
+#include "gui_helpers.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -21,11 +22,6 @@ void save(QWidget *window, const QDir &folder, const QString &file)
         qFatal("window not shown");
     if (!window->grab().save(folder.filePath(file)))
         qFatal("cannot write %s", qPrintable(folder.filePath(file)));
-}
-
-void click(QWidget *window, const char *button)
-{
-    QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
 }
 
 } // namespace

@@ -17,11 +17,6 @@
 
 namespace {
 
-void click(QWidget *window, const char *button)
-{
-    QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
-}
-
 QLabel *link(TForm *window)
 {
     return control<QLabel>(window, QStringLiteral("Label76"));
@@ -56,9 +51,6 @@ void move_pointer(TForm *window, const QString &target)
     QTest::mouseMove(window->windowHandle(), widget->mapTo(window, point));
 }
 
-const QColor blue(0, 0, 255);
-const QColor black(0, 0, 0);
-
 } // namespace
 
 class TestAbout : public QObject {
@@ -86,9 +78,7 @@ private:
 void TestAbout::initTestCase()
 {
     set_shell(&recorder);
-    windows = std::make_unique<TWindowSet>();
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(show_main_window(windows));
 }
 
 void TestAbout::cleanupTestCase()

@@ -141,7 +141,7 @@ private slots:
     void changes_heard();
     void heard_as_a_status_message();
     void key_told_with_its_controls();
-    void windows_said_as_they_open();
+    void dialogs_to_a_reader();
     void events_bounded_data();
     void events_bounded();
 
@@ -158,10 +158,7 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
-    windows = std::make_unique<TWindowSet>();
-    Form1->show();
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(show_main_window(windows, Shown::WithKeyboard));
 }
 
 void TestAccessibility::cleanup()
@@ -387,9 +384,9 @@ void TestAccessibility::key_told_with_its_controls()
 }
 
 // A reader says the text of a dialog's labels as it opens, and only a dialog's: the About window's
-// credit and licence, the script window's instruction before the box with the script. The windows
-// themselves look as they did.
-void TestAccessibility::windows_said_as_they_open()
+// credit and licence, the script window's instruction before the box with the script (what it says
+// is heard in e2e_screen_reader). Here: those two windows, and only they, are dialogs to a reader.
+void TestAccessibility::dialogs_to_a_reader()
 {
     QStringList dialogs;
     for (int number = 1; number <= 4; ++number) {

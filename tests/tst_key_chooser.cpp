@@ -48,11 +48,6 @@ void click_row(const QString &key)
     QTest::mouseClick(key_list()->viewport(), Qt::LeftButton, {}, row_point(key));
 }
 
-void click(QWidget *window, const char *button)
-{
-    QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
-}
-
 } // namespace
 
 class TestKeyChooser : public QObject {
@@ -81,9 +76,7 @@ private:
 
 void TestKeyChooser::initTestCase()
 {
-    windows = std::make_unique<TWindowSet>();
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(show_main_window(windows));
 }
 
 bool TestKeyChooser::open_chooser()

@@ -43,9 +43,7 @@ private:
 void TestKeyboard::init()
 {
     set_shell(&recorder);
-    windows = std::make_unique<TWindowSet>();
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(show_main_window(windows));
 }
 
 void TestKeyboard::cleanup()

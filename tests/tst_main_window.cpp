@@ -25,11 +25,6 @@
 
 namespace {
 
-const QColor blue(0, 0, 255);
-const QColor red(255, 0, 0);
-const QColor grey(128, 128, 128);
-const QColor black(0, 0, 0);
-
 QSlider *trackbar(int number)
 {
     return control<QSlider>(Form1, QStringLiteral("TrackBar%1").arg(number));
@@ -40,14 +35,9 @@ QLabel *label(int number)
     return control<QLabel>(Form1, QStringLiteral("Label%1").arg(number));
 }
 
-void click(const QString &button)
-{
-    QTest::mouseClick(control<QPushButton>(Form1, button), Qt::LeftButton);
-}
-
 void show_side(TSide side)
 {
-    click(side == TSide::Light ? QStringLiteral("Button2") : QStringLiteral("Button3"));
+    click(Form1, side == TSide::Light ? QStringLiteral("Button2") : QStringLiteral("Button3"));
 }
 
 // Arrow keys on a slider, as the player would press them; a disabled slider takes none.
@@ -169,9 +159,7 @@ void TestMainWindow::init()
 {
     set_shell(&recorder);
     recorder.opened.clear();
-    windows = std::make_unique<TWindowSet>();
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(show_main_window(windows));
 }
 
 void TestMainWindow::cleanup()
@@ -306,7 +294,7 @@ void TestMainWindow::slider_moves_data()
     QTest::newRow("Initiate with Push 3") << "L2=3 Lr0"
                                           << "Points left: -5"
                                           << "Points left: 100";
-    QTest::newRow("Dark Knight then reset levels") << "Dr5 D4=3"
+    QTest::newRow("Dark Jedi Knight with Speed 3") << "Dr5 D4=3"
                                                    << "Points left: 100"
                                                    << "Points left: 63";
 }
@@ -453,7 +441,7 @@ void TestMainWindow::reset_all()
 {
     plan("L1=3 L11=2 L12=1 Dr5 D11=1 D13=2 D6=3");
     Form1->model.bind_key = "F5";
-    click("Button4");
+    click(Form1, "Button4");
     for (int number = 1; number <= 26; ++number)
         QCOMPARE(trackbar(number)->value(), number == 1 || number == 14 ? 1 : 0);
     for (int number : { 12, 13, 25, 26 })
@@ -469,11 +457,11 @@ void TestMainWindow::create_binds_plans_both_builds()
 {
     plan("Lr5 L1=3 L2=2 L3=1 L4=2 L5=1 L6=3 L7=2 L8=1 L9=3 L10=0 L11=2 L12=3 L13=1");
     plan("Dr3 D1=2 D2=1 D3=3 D4=1 D5=0 D6=3 D7=2 D8=1 D9=3 D10=2 D11=1 D12=2 D13=0");
-    QTest::mouseClick(control<QCheckBox>(Form1, "CheckBox1"), Qt::LeftButton);
+    click(Form1, "CheckBox1");
     QVERIFY(control<QCheckBox>(Form1, "CheckBox1")->isChecked());
 
     ModalAnswerer answerer;
-    click("Button1");
+    click(Form1, "Button1");
     // Both builds spend more than their rank gives: both warnings, Light first.
     QCOMPARE(answerer.texts(), (QStringList { light_warning, dark_warning }));
     QVERIFY(Form2->isVisible());
@@ -499,7 +487,7 @@ void TestMainWindow::create_binds_warnings()
     QFETCH(QStringList, warnings);
     plan(ops);
     ModalAnswerer answerer;
-    click("Button1");
+    click(Form1, "Button1");
     QCOMPARE(answerer.texts(), warnings);
     const QPoint screen_centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     for (const auto &box : answerer.boxes) {
@@ -512,7 +500,7 @@ void TestMainWindow::create_binds_warnings()
 
 void TestMainWindow::create_binds_replaces_the_script()
 {
-    click("Button1");
+    click(Form1, "Button1");
     const std::string first = Form2->script();
     QCOMPARE(first.size(), 287u);
     QVERIFY(first.rfind("bind A vstr fstn") == first.size() - 16);
@@ -523,15 +511,15 @@ void TestMainWindow::create_binds_replaces_the_script()
     QCOMPARE(Form1->model.bind_key, std::string("A"));
     QCOMPARE(Form1->model.lused_pts(), 0);
 
-    click("Button1"); // while the window is open
+    click(Form1, "Button1"); // while the window is open
     QCOMPARE(Form2->script(), first);
-    click("Button1");
+    click(Form1, "Button1");
     QCOMPARE(Form2->script(), first);
 
-    QTest::mouseClick(control<QPushButton>(Form2, "Button1"), Qt::LeftButton);
+    click(Form2, "Button1");
     QVERIFY(!Form2->isVisible());
     plan("L4=1");
-    click("Button1");
+    click(Form1, "Button1");
     QVERIFY(Form2->isVisible());
     QVERIFY(Form2->script().find("7-1-011000000000000000") != std::string::npos);
 }
@@ -547,7 +535,7 @@ void TestMainWindow::double_click_message()
     QVERIFY(answerer.boxes.empty());
     QTest::mouseDClick(label(74), Qt::LeftButton);
     QCOMPARE(answerer.texts(), QStringList { "Stop clicking here already, it has no function." });
-    click("Button4");
+    click(Form1, "Button4");
     show_side(TSide::Light);
     QTest::mouseDClick(label(75), Qt::LeftButton);
     QCOMPARE(answerer.boxes.size(), 2u);
@@ -580,14 +568,14 @@ void TestMainWindow::link_hover_and_click()
 
 void TestMainWindow::secondary_windows_shown_in_place()
 {
-    click("Button5");
+    click(Form1, "Button5");
     QVERIFY(QTest::qWaitForWindowExposed(Form3));
-    click("Button7");
+    click(Form1, "Button7");
     QVERIFY(QTest::qWaitForWindowExposed(Form4));
     QCOMPARE(Form3->pos(), QPoint(511, 254));
     QCOMPARE(Form4->pos(), QPoint(522, 247));
     Form3->move(600, 300);
-    click("Button5");
+    click(Form1, "Button5");
     QCOMPARE(Form3->pos(), QPoint(600, 300));
     QVERIFY(Form1->isVisible());
 }
@@ -654,10 +642,10 @@ void TestMainWindow::random_plans()
         const int kind = pick(0, 19);
         QString op;
         if (kind == 0) {
-            click("Button4");
+            click(Form1, "Button4");
             op = QStringLiteral("Reset all");
         } else if (kind == 1) {
-            QTest::mouseClick(control<QCheckBox>(Form1, "CheckBox1"), Qt::LeftButton);
+            click(Form1, "CheckBox1");
             op = QStringLiteral("Use visualization");
         } else if (kind <= 4) {
             op = QStringLiteral("%1r%2").arg(side == TSide::Light ? 'L' : 'D').arg(pick(0, rank_count - 1));
@@ -683,7 +671,7 @@ void TestMainWindow::random_plans()
         }
     }
     ModalAnswerer answerer;
-    click("Button1");
+    click(Form1, "Button1");
     const std::string expected
         = create_binds(format_forces(TSide::Light, shown_rank(TSide::Light) + 1, shown_build(TSide::Light)),
             format_forces(TSide::Dark, shown_rank(TSide::Dark) + 1, shown_build(TSide::Dark)), "A",
@@ -698,7 +686,7 @@ void TestMainWindow::nothing_told_without_a_reader()
     QVERIFY(!QAccessible::isActive());
     QSignalSpy told(Form1->findChild<TAnnouncer *>(), &TAnnouncer::announced);
     QTest::keyClick(trackbar(1), Qt::Key_Right);
-    QTest::mouseClick(control(Form1, "Button4"), Qt::LeftButton);
+    click(Form1, "Button4");
     QTest::keyClick(trackbar(11), Qt::Key_Right);
     QTest::keyClick(trackbar(11), Qt::Key_Left);
     const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);

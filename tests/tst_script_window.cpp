@@ -14,7 +14,7 @@ namespace {
 
 void create_binds()
 {
-    QTest::mouseClick(control<QPushButton>(Form1, "Button1"), Qt::LeftButton);
+    click(Form1, "Button1");
 }
 
 QPlainTextEdit *box()
@@ -60,9 +60,7 @@ private:
 
 void TestScriptWindow::init()
 {
-    windows = std::make_unique<TWindowSet>();
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(show_main_window(windows));
 }
 
 void TestScriptWindow::cleanup()
@@ -130,7 +128,7 @@ void TestScriptWindow::close_button_and_title_bar_hide_alike()
     if (title_bar)
         Form2->close();
     else
-        QTest::mouseClick(control<QPushButton>(Form2, "Button1"), Qt::LeftButton);
+        click(Form2, "Button1");
     QVERIFY(!Form2->isVisible());
     QVERIFY(Form1->isVisible());
     QCOMPARE(Form2->script(), edited); // kept while hidden, until the next "Create binds"

@@ -9,12 +9,12 @@
 #include "script/binds.h"
 #include "script/forces.h"
 #include "shell.h"
+#include "web_link.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -30,7 +30,6 @@ namespace {
 const QColor blue(0, 0, 255);
 const QColor red(255, 0, 0);
 const QColor grey(128, 128, 128);
-const QColor black(0, 0, 0);
 
 constexpr std::array<int, 3> column_x { 24, 272, 536 };
 constexpr std::array<int, 4> cost_x { 56, 89, 121, 154 };
@@ -202,11 +201,12 @@ TForm1::TForm1(QWidget *parent)
     QPushButton *Button6 = add_button(QStringLiteral("Button6"), QStringLiteral("Exit"), { 728, 512, 81, 33 });
 
     QLabel *Label76 = add_label(QStringLiteral("Label76"), web_address(), { 736, 576 });
-    style_label(Label76, form_font(11), black);
-    Label76->setAutoFillBackground(true);
-    Label76->setMouseTracking(true);
+    Label76->setFont(form_font(11));
+    Label76->adjustSize();
+    link = new TWebLink(
+        Label76, [this] { Label76MouseMove(); }, [this] { Label76Click(); });
     labels[76] = Label76;
-    for (QLabel *watched : { Label74, Label75, Label76 })
+    for (QLabel *watched : { Label74, Label75 })
         watched->installEventFilter(this);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -352,32 +352,22 @@ void TForm1::FormPaint(QPainter &painter)
 
 void TForm1::FormMouseMove()
 {
-    set_text_colour(label(76), black);
-    unsetCursor();
+    link->leave();
 }
 
 void TForm1::Label76MouseMove()
 {
-    set_text_colour(label(76), blue);
-    setCursor(Qt::PointingHandCursor);
+    link->hover();
 }
 
 void TForm1::Label76Click()
 {
-    shell().open(web_address());
+    link->open();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == label(76)) {
-        if (event->type() == QEvent::MouseMove) {
-            Label76MouseMove();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            const auto *release = static_cast<QMouseEvent *>(event);
-            if (release->button() == Qt::LeftButton && label(76)->rect().contains(release->position().toPoint()))
-                Label76Click();
-        }
-    } else if (event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == label(75))
             Label75DblClick();
         else if (watched == label(74))

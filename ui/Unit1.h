@@ -18,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class TAnnouncer;
+class TWebLink;
 
 class TForm1 : public TForm, public TDisplay {
     Q_OBJECT
@@ -89,6 +90,7 @@ private:
     QCheckBox *CheckBox1;
     QPushButton *Button5;
     TAnnouncer *announcer;
+    TWebLink *link;
 
     std::string lforces_;
     std::string dforces_;

@@ -3,9 +3,9 @@
 #include "accessible.h"
 #include "config.h"
 #include "shell.h"
+#include "web_link.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include <algorithm>
@@ -13,9 +13,6 @@
 TForm4 *Form4 = nullptr;
 
 namespace {
-
-const QColor blue(0, 0, 255);
-const QColor black(0, 0, 0);
 
 const QRect design_frame(522, 247, 257, 299);
 
@@ -61,13 +58,11 @@ TForm4::TForm4(QWidget *parent)
     add_label(QStringLiteral("Label2"), QStringLiteral("Version " ORVANEL_VERSION ", by its developers"), { 80, 72 });
     QLabel *Label3 = add_label(QStringLiteral("Label3"), distributed_through, { through_x, 112 });
 
-    Label76 = add_label(QStringLiteral("Label76"), web_address(), { link_x(Label3->width()), 112 });
+    QLabel *Label76 = add_label(QStringLiteral("Label76"), web_address(), { link_x(Label3->width()), 112 });
     Label76->setFont(form_font(11));
     Label76->adjustSize();
-    set_text_colour(Label76, black);
-    Label76->setAutoFillBackground(true);
-    Label76->setMouseTracking(true);
-    Label76->installEventFilter(this);
+    link = new TWebLink(
+        Label76, [this] { Label76MouseMove(); }, [this] { Label76Click(); });
 
     add_label(QStringLiteral("Label4"), QStringLiteral("Free software under the MIT License."), { 24, 152 });
     add_label(QStringLiteral("Label5"), QStringLiteral("It comes with no warranty."), { 48, 168 });
@@ -86,33 +81,15 @@ void TForm4::Button1Click()
 
 void TForm4::FormMouseMove()
 {
-    set_text_colour(Label76, black);
-    unsetCursor();
+    link->leave();
 }
 
-// The hand goes on the whole window, so the labels around the link show it too until the pointer
-// next crosses the bare window.
 void TForm4::Label76MouseMove()
 {
-    set_text_colour(Label76, blue);
-    setCursor(Qt::PointingHandCursor);
+    link->hover();
 }
 
 void TForm4::Label76Click()
 {
-    shell().open(web_address());
-}
-
-bool TForm4::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Label76) {
-        if (event->type() == QEvent::MouseMove) {
-            Label76MouseMove();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            const auto *release = static_cast<QMouseEvent *>(event);
-            if (release->button() == Qt::LeftButton && Label76->rect().contains(release->position().toPoint()))
-                Label76Click();
-        }
-    }
-    return TForm::eventFilter(watched, event);
+    link->open();
 }

@@ -1,10 +1,10 @@
-// The About window: the program's name, its credit and licence, and a link to the distributor's
-// web address with the same hover and click behaviour as the main window's, in a state of its own.
+// The About window: the program's name, its credit and licence, and the link to the distributor's
+// web address that the main window has too, with a state of its own.
 #pragma once
 
 #include "form.h"
 
-class QLabel;
+class TWebLink;
 
 class TForm4 : public TForm {
     Q_OBJECT
@@ -15,14 +15,13 @@ public:
 
 protected:
     void FormMouseMove() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Button1Click();
     void Label76Click();
     void Label76MouseMove();
 
-    QLabel *Label76;
+    TWebLink *link;
 };
 
 extern TForm4 *Form4;

@@ -81,7 +81,7 @@ char *toolkit_argv[] = { nullptr, nullptr, nullptr, nullptr };
 // of platform always wins.
 bool prefer_x11()
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#ifdef Q_OS_LINUX
     return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
 #else
     return false;

@@ -14,8 +14,8 @@ import pyatspi
 from gi.repository import GLib
 from Xlib import X, Xatom, display as xdisplay, protocol
 
-from test_player import (ABOUT_WINDOW, DESIGN_FRAME, KEY_CHOOSER, LIGHT_WARNING, MAIN_WINDOW, SCRIPT_WINDOW, Session,
-                         until, x_property)
+from orvanel_drivers import (ABOUT_WINDOW, BOX_TITLE, DESIGN_FRAME, KEY_CHOOSER, LIGHT_WARNING, MAIN_WINDOW,
+                             SCRIPT_WINDOW, WINDOW_NAMES, Session, until, x_property)
 
 # The controls' surface of each window, as it is laid out: the designed window's own area.
 SURFACES = {design: (design[2] - DESIGN_FRAME[0] - DESIGN_FRAME[1], design[3] - DESIGN_FRAME[2] - DESIGN_FRAME[3])
@@ -30,13 +30,7 @@ QT_WAYLAND_LEAKS_FORGIVEN = {
     "ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0" if "ASAN_OPTIONS" in os.environ else None,
 }
 
-ALL_WINDOWS = {"Orvanel", "Orvanel bind script", "Orvanel key chooser", "About Orvanel"}
-
-
-def shown_windows(session):
-    """The names of the program's shown windows, as a screen reader has them."""
-    return {window.name for window in session.application()
-            if window is not None and window.getState().contains(pyatspi.STATE_SHOWING)}
+ALL_WINDOWS = set(WINDOW_NAMES)
 
 
 def atom(name):
@@ -92,7 +86,7 @@ class TallFrameTest(unittest.TestCase):
                   f"own area {inner[0]}x{inner[1]} for controls {SURFACES[design][0]}x{SURFACES[design][1]}")
             self.assertGreaterEqual(inner[0], SURFACES[design][0])
             self.assertGreaterEqual(inner[1], SURFACES[design][1])
-        until(lambda: shown_windows(s) == ALL_WINDOWS, "the four windows on the accessibility bus")
+        until(lambda: set(s.shown_windows()) == ALL_WINDOWS, "the four windows on the accessibility bus")
         self.assertEqual(s.shown(pyatspi.ROLE_SCROLL_BAR), [])
         s.press("Exit")
         self.assertEqual(s.wait_end(), 0)
@@ -104,7 +98,7 @@ class TallFrameTest(unittest.TestCase):
         s.choose_rank(0)
         s.move_slider(1, 2)
         s.press("Create binds")
-        box = until(lambda: s.windows("orvanel"), "the warning box")[0]
+        box = until(lambda: s.windows(BOX_TITLE), "the warning box")[0]
         self.assertEqual(x_property(box, "WM_TRANSIENT_FOR", Xatom.WINDOW), [s.main])
         self.assertIn(atom("_NET_WM_STATE_MODAL"), x_property(box, "_NET_WM_STATE", Xatom.ATOM))
         x, y, width, height = s.geometry(box)
@@ -230,7 +224,7 @@ class WaylandTest(unittest.TestCase):
         until(lambda: s.label_starting("Points left: -"), "the Light Side overspent")
         press("Create binds")
 
-        box = until(lambda: [number for number, title in self.compositor.toplevels() if title == "orvanel"],
+        box = until(lambda: [number for number, title in self.compositor.toplevels() if title == BOX_TITLE],
                     "the warning box on Wayland")[0]
         self.assertEqual(self.compositor.parents().get(box), main[0])
         until(lambda: read(lambda: s.label_starting("Warning: ")) == LIGHT_WARNING, "the warning")
@@ -240,7 +234,7 @@ class WaylandTest(unittest.TestCase):
         # The compositor reports no frame here, and no control is cut short either.
         press("Select Key")
         press("About")
-        until(lambda: read(lambda: shown_windows(s) == ALL_WINDOWS), "the four windows on the accessibility bus")
+        until(lambda: read(lambda: set(s.shown_windows()) == ALL_WINDOWS), "the four windows on the accessibility bus")
         self.assertEqual(s.shown(pyatspi.ROLE_SCROLL_BAR), [])
         press("Exit")
         self.assertEqual(s.wait_end(), 0, self.printed())

@@ -8,14 +8,14 @@ tests/xsession --wm --bus:
 import json
 import os
 import re
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 import pyatspi
+
+from orvanel_drivers import RANK_LIST, slider_place, stop, until, xdotool
 
 PROGRAM = None  # set from the command line
 VERSION = os.environ.get("ORVANEL_VERSION")  # the program's, as its About window shows it
@@ -72,31 +72,6 @@ def toolkit_warnings_left_out(stderr):
                    if not any(warning.match(line.rstrip("\n")) for warning in TOOLKIT_WARNINGS))
 
 
-def until(condition, what, timeout=PATIENCE):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.05)
-    raise AssertionError(f"timed out waiting for {what}")
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *map(str, args)], check=True)
-
-
-def stop(process, grace=5):
-    """Ends a process the test started, and waits for it."""
-    if process.poll() is None:
-        process.send_signal(signal.SIGTERM)
-        try:
-            process.wait(timeout=grace)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-
-
 class Listener:
     """Orca and speech-dispatcher with a home of their own; every utterance ends up as one line of a
     file, in the order it was spoken."""
@@ -136,7 +111,7 @@ class Listener:
                                         "--log-dir", os.path.join(root, "speechd/log")],
                                        env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
         self.orca = None
-        until(lambda: os.path.exists(socket) or self.daemon.poll() is not None, "speech-dispatcher")
+        until(lambda: os.path.exists(socket) or self.daemon.poll() is not None, "speech-dispatcher", PATIENCE)
         if self.daemon.poll() is not None:
             raise AssertionError("speech-dispatcher did not start")
         self.orca = subprocess.Popen(["orca"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -153,7 +128,7 @@ class Listener:
         def enough():
             said = self.utterances()
             return said if len(said) >= self.heard + count else None
-        said = until(enough, f"{count} utterances after {self.utterances()[max(self.heard - 3, 0):]}")
+        said = until(enough, f"{count} utterances after {self.utterances()[max(self.heard - 3, 0):]}", PATIENCE)
         found = said[self.heard:self.heard + count]
         self.heard += count
         return found
@@ -163,7 +138,7 @@ class Listener:
         def seen():
             said = self.utterances()
             return utterance in said[self.heard:] and said
-        said = until(seen, repr(utterance))
+        said = until(seen, repr(utterance), PATIENCE)
         self.heard += said[self.heard:].index(utterance) + 1
 
     def close(self):
@@ -205,12 +180,11 @@ class HeardTest(unittest.TestCase):
             self.assertRegex(costs, COSTS)
 
     def main_window(self):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvanel$"],
-                               capture_output=True, text=True).stdout.split()
+        found = xdotool("search", "--onlyvisible", "--name", "^Orvanel$", check=False).split()
         return found[0] if len(found) == 1 else None
 
     def wheel(self, place, button):
-        window = until(self.main_window, "the main window")
+        window = until(self.main_window, "the main window", PATIENCE)
         xdotool("mousemove", "--window", window, *place, "click", button)
 
     def click(self, place):
@@ -232,7 +206,7 @@ class HeardTest(unittest.TestCase):
                     extents = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                     return extents.x + extents.width // 2, extents.y + extents.height // 2
             return None
-        return until(find, f"the list item {name}")
+        return until(find, f"the list item {name}", PATIENCE)
 
     def test_a_whole_session_heard(self):
         heard = self.hears
@@ -256,12 +230,12 @@ class HeardTest(unittest.TestCase):
         heard("Level 1. Points left: 100.")
         # At its floor a key changes nothing, and nothing is said; the wheel then raises it.
         self.press("Left")
-        self.wheel((132, 68), 4)
+        self.wheel(slider_place(1), 4)
         heard("Level 2. Points left: 98.")
-        self.wheel((132, 68), 4)
+        self.wheel(slider_place(1), 4)
         heard("Level 3. Points left: 92.")
         # The wheel over another slider moves it without the focus: it is named.
-        self.wheel((132, 164), 4)
+        self.wheel(slider_place(2), 4)
         heard("Light Side Force Push, level 1. Points left: 91.")
 
         # Saber Attack unlocks Saber Defend and Saber Throw; back at 0 it clears and locks them.
@@ -296,7 +270,7 @@ class HeardTest(unittest.TestCase):
         self.press("Return")
         heard("Light Side rank combo box.", "Jedi (20). Points left: 11.")
         # The same with the mouse.
-        self.click((650, 394))
+        self.click(RANK_LIST)
         heard("List with 7 items.")
         self.click_on_screen(self.list_item("Jedi Knight (75)"))
         heard("Light Side rank combo box.", "Jedi Knight (75). Points left: 66.")

@@ -9,8 +9,8 @@ import unittest
 import pyatspi
 from Xlib import X, Xatom, display as xdisplay
 
-from test_player import (ABOUT_WINDOW, KEY_CHOOSER, KEY_LIST, KEY_OK, LIGHT_WARNING, MAIN_WINDOW, SCRIPT_WINDOW,
-                         SLIDER_ROWS, Session, script, until, x_property, xdotool)
+from orvanel_drivers import (ABOUT_WINDOW, KEY_CHOOSER, KEY_LIST, KEY_OK, LIGHT_WARNING, MAIN_WINDOW, SCRIPT_WINDOW,
+                             SLIDER_ROWS, Session, script, until, x_property, xdotool)
 
 # For each screen size: the display scales players give it, how the desktop sets each (the
 # toolkit's scale factor, or the X resources' font resolution as desktops set it), and the height

@@ -44,7 +44,7 @@ tar -xJf "$tarball" -C "$copy"
 cd "$copy/$name"
 cmake --preset release -DBUILD_TESTING=OFF >"$copy/configure.log" 2>&1 || { cat "$copy/configure.log"; fail "configuring failed"; }
 cmake --build --preset release >"$copy/build.log" 2>&1 || { cat "$copy/build.log"; fail "building failed"; }
-[[ -x build/ui/orvanel && -f build/ui/desktop/orvanel.1.gz ]] || fail "the program or its manual page was not built"
+[[ -x build/ui/orvanel && -f build/desktop/orvanel.1.gz ]] || fail "the program or its manual page was not built"
 [[ -e build/tests ]] && fail "the tests were built with BUILD_TESTING=OFF"
 
 # This folder lies inside the checkout's build folder, so git would find the checkout's repository.

@@ -12,7 +12,7 @@ import unittest
 from fnmatch import fnmatch
 from pathlib import Path
 
-from wine_prefix import Prefix
+from orvanel_drivers import WinePrefix
 
 SETUP, VERSION, NSI, STAGE, ICON, PUBLISHER, WEB_ADDRESS = sys.argv[1:8]
 del sys.argv[1:8]
@@ -37,7 +37,7 @@ def earlier_installer(folder):
 
 class Installer(unittest.TestCase):
     def setUp(self):
-        self.prefix = Prefix(tempfile.mkdtemp())
+        self.prefix = WinePrefix(tempfile.mkdtemp())
         self.addCleanup(self.prefix.remove)
 
     def install(self, setup):

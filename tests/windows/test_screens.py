@@ -12,8 +12,8 @@ import unittest
 import zipfile
 from pathlib import Path
 
-from test_player import BUTTONS, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, SLIDER_ROWS, script, until, xdotool
-from wine_prefix import Prefix
+from orvanel_drivers import (BUTTONS, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, SLIDER_ROWS, WinePrefix, clear_clipboard,
+                             clipboard, script, until, xdotool)
 
 ZIP, PROBE = sys.argv[1:3]
 del sys.argv[1:3]
@@ -29,16 +29,12 @@ BARE_SPOT = (8, 300)
 SCROLL_BAR = 17
 
 
-def clipboard():
-    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True).stdout.decode("utf-8")
-
-
 class Desktop:
     """Wine's desktop in a prefix of its own, at one size and display scale, and the program's
     windows as a Windows program of the tests reads them."""
 
     def __init__(self, folder, size, scale):
-        self.prefix = Prefix(folder)
+        self.prefix = WinePrefix(folder)
         self.scale = scale / 100
         for key, value, kind, data in (
                 (r"HKCU\Software\Wine\Explorer", "Desktop", "REG_SZ", "shell"),
@@ -158,10 +154,10 @@ class ScreensUnderWine(unittest.TestCase):
             script_window = desktop.new_window(known, "Orvanel")
             known.add(script_window)
             _, script_client, _ = self.assert_inside(desktop, script_window, "script window")
-            subprocess.run(["xclip", "-i", "-selection", "clipboard", "/dev/null"], check=True)
+            clear_clipboard()
             self.click(script_client, SCRIPT_BOX)
             xdotool("key", "--delay", 30, "ctrl+a", "ctrl+c")
-            text = until(clipboard, "the copied script")
+            text = until(clipboard, "the copied script").decode("utf-8")
             expected = script("1-1-030000000000000000", "7-2-010000000000000000", "A")
             # Wine hands text to X11 with Unix line ends.
             self.assertEqual(text, expected.replace("\r\n", "\n"))

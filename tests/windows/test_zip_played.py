@@ -13,26 +13,14 @@ import unittest
 import zipfile
 from pathlib import Path
 
+from Xlib import display as xdisplay
+
+from orvanel_drivers import (ABOUT_WINDOW, BOX_TITLE, DARK_WARNING, DESIGN_FRAME, KEY_CHOOSER, KEY_LIST, KEY_OK,
+                             LIGHT_WARNING, MAIN_WINDOW, Session, WinePrefix, clear_clipboard, clipboard, script,
+                             until, xdotool)
+
 ZIP, LINUX_PROGRAM = sys.argv[1:3]
 del sys.argv[1:3]
-os.environ["ORVANEL_PROGRAM"] = LINUX_PROGRAM
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-
-from test_player import (  # noqa: E402
-    ABOUT_WINDOW, DARK_WARNING, DESIGN_FRAME, KEY_CHOOSER, KEY_LIST, KEY_OK, LIGHT_WARNING, MAIN_WINDOW,
-    Session, script, until, xdotool)
-from wine_prefix import Prefix  # noqa: E402
-from Xlib import display as xdisplay  # noqa: E402
-
-BOX_TITLE = "orvanel"
-
-
-def clipboard():
-    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True).stdout.decode("utf-8")
-
-
-def clear_clipboard():
-    subprocess.run(["xclip", "-i", "-selection", "clipboard", "/dev/null"], check=True)
 
 
 class WineSession(Session):
@@ -73,7 +61,7 @@ class WineSession(Session):
             # A box that has just taken the keyboard may miss the first key: press again.
             self.keys("ctrl+c")
             try:
-                return until(clipboard, "the copied text", timeout=2)
+                return until(clipboard, "the copied text", timeout=2).decode("utf-8")
             except AssertionError:
                 return None
         text = until(copied, "the message box's text on the clipboard")
@@ -116,13 +104,13 @@ class ZipPlayed(unittest.TestCase):
         with zipfile.ZipFile(ZIP) as archive:
             archive.extractall(self.unpacked)
         self.program = self.unpacked / "Orvanel" / "orvanel.exe"
-        self.prefix = Prefix(self.folder / "wine")
+        self.prefix = WinePrefix(self.folder / "wine")
         self.addCleanup(self.prefix.stop)
 
     def linux_script(self):
         if not os.access(LINUX_PROGRAM, os.X_OK):
             self.fail(f"{LINUX_PROGRAM}: no Linux program to compare with; build the release preset first")
-        session = Session(output=subprocess.DEVNULL, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=None)
+        session = Session(output=subprocess.DEVNULL, program=LINUX_PROGRAM, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=None)
         try:
             def answer():
                 box = until(lambda: session.windows(BOX_TITLE), "a message box")[0]

@@ -1,7 +1,7 @@
 # Makes the source tarball ARCHIVE from the files that git tracks in the commit checked out in
 # SOURCE, under the folder NAME: what a distributor builds from, without build folders, editor
 # files or the repository itself.
-#   cmake -D SOURCE=FOLDER -D NAME=orvanel-VERSION -D ARCHIVE=FILE.tar.xz -P dist.cmake
+#   cmake -D SOURCE=FOLDER -D NAME=orvanel-VERSION -D ARCHIVE=FILE.tar.xz -P cmake/dist.cmake
 execute_process(COMMAND git -C ${SOURCE} rev-parse --show-toplevel
     RESULT_VARIABLE failed OUTPUT_VARIABLE top ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
 file(REAL_PATH ${SOURCE} source)

@@ -1,0 +1,362 @@
+"""The drivers of real programs that the end-to-end tests share: waits with deadlines, the mouse and
+keyboard through xdotool, the clipboard through xclip, X windows and their properties, the places
+and texts the program's windows are designed with, the built program in a session of its own, and
+Wine prefixes. CTest starts the tests in tests/e2e and tests/windows with this folder on PYTHONPATH."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+import pyatspi
+from Xlib import X, Xatom, display as xdisplay, protocol
+
+# The texts the program shows.
+LIGHT_WARNING = "Warning: You spent more points than possible for the rank you selected. (Light Side)"
+DARK_WARNING = "Warning: You spent more points than possible for the rank you selected. (Dark Side)"
+BOX_TITLE = "orvanel"  # the message boxes' caption: the program file's name
+WINDOW_NAMES = ("Orvanel", "Orvanel bind script", "Orvanel key chooser", "About Orvanel")  # as a reader names them
+
+# Where the controls stand inside their windows.
+SLIDER_ROWS = {1: (72, 56), 2: (72, 152), 8: (320, 248)}  # slot: slider's left, top
+RANK_LIST = (650, 394)
+BUTTONS = {
+    "Light Side": (76, 528), "Dark Side": (76, 576), "Select Key": (188, 528), "Reset all": (188, 576),
+    "Create binds": (548, 528), "About": (680, 528), "Exit": (768, 528),
+}
+SCRIPT_BOX = (236, 84)
+KEY_LIST = (104, 196)
+KEY_OK = (104, 396)
+
+# Each window's designed place and outer size, frame and title bar included, and the frame and title
+# bar it is designed for: left, right, top, bottom, as _NET_FRAME_EXTENTS has them.
+DESIGN_FRAME = (4, 4, 30, 4)
+MAIN_WINDOW = (264, 82, 883, 640)
+SCRIPT_WINDOW = (192, 107, 485, 256)
+KEY_CHOOSER = (511, 254, 214, 449)
+ABOUT_WINDOW = (522, 247, 257, 299)
+
+# Runs a Windows program in a Wine prefix, with Wine's settings for the tests.
+WINE = Path(__file__).resolve().parent.parent / "windows" / "wine"
+
+
+def slider_place(slot):
+    """A point on the slot's slider, inside the main window, where the wheel moves it."""
+    left, top = SLIDER_ROWS[slot]
+    return left + 60, top + 12
+
+
+def script(light, dark, key):
+    """The bind script the program writes for two builds' power strings and a key."""
+    return (f'set fstn "set forcepowers {light}; echo "Light Side";echo "Light Side";echo "Light Side";'
+            f'bind {key} vstr rstn;forcechanged;"\r\n'
+            f'set rstn "set forcepowers {dark}; echo "Dark Side";echo "Dark Side";echo "Dark Side";'
+            f'bind {key} vstr fstn;forcechanged;"\r\n'
+            f"bind {key} vstr fstn")
+
+
+def until(condition, what, timeout=10.0):
+    """condition's first true result, asked every 50 ms; a failure names what was awaited once the
+    timeout in seconds has passed."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def xdotool(*args, check=True):
+    return subprocess.run(["xdotool", *map(str, args)], check=check, capture_output=True, text=True).stdout
+
+
+def clipboard():
+    """The clipboard's text, as bytes; empty where it holds none."""
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True).stdout
+
+
+def clear_clipboard():
+    subprocess.run(["xclip", "-i", "-selection", "clipboard", "/dev/null"], check=True)
+
+
+def x_property(window, name, kind):
+    """A property of an X window, or of the root window where window is None: its values, none
+    where it is not set."""
+    x = xdisplay.Display()
+    try:
+        target = x.screen().root if window is None else x.create_resource_object("window", window)
+        found = target.get_full_property(x.intern_atom(name), kind)
+        return list(found.value) if found else []
+    finally:
+        x.close()
+
+
+def stop(process, grace=5):
+    """Ends a process the test started, and waits for it."""
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class Session:
+    """One run of the program (ORVANEL_PROGRAM unless given), in a home and working folder of its
+    own."""
+
+    def __init__(self, output=None, program=None, **settings):
+        """settings: environment variables to set, or to unset where None; output: a file for
+        what the program prints."""
+        self.home = tempfile.TemporaryDirectory()
+        self.cwd = tempfile.TemporaryDirectory()
+        env = dict(os.environ, HOME=self.home.name, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env = {name: value for name, value in dict(env, **settings).items() if value is not None}
+        self.process = subprocess.Popen([program or os.environ["ORVANEL_PROGRAM"]], cwd=self.cwd.name, env=env,
+                                        stdout=output, stderr=output)
+        # A window on Wayland is not the X server's to find.
+        wayland = env.get("QT_QPA_PLATFORM") == "wayland"
+        self.main = None if wayland else until(lambda: self.window(*MAIN_WINDOW[2:]), "the main window")
+
+    # The screen.
+
+    def windows(self, caption="Orvanel"):
+        """The shown windows with exactly this caption (xdotool's search ignores case)."""
+        found = xdotool("search", "--onlyvisible", "--name", f"^{caption}$", check=False).split()
+        return [int(w) for w in found if xdotool("getwindowname", w, check=False).rstrip("\n") == caption]
+
+    def geometry(self, window):
+        """The window's outer place and size on the screen: its own area as the X server has it,
+        grown by the frame and title bar that the window manager says it put around it."""
+        x = xdisplay.Display()
+        try:
+            target = x.create_resource_object("window", window)
+            inner = target.get_geometry()
+            origin = x.screen().root.translate_coords(target, 0, 0)
+            left, right, top, bottom = self.frame(window)
+            return origin.x - left, origin.y - top, inner.width + left + right, inner.height + top + bottom
+        finally:
+            x.close()
+
+    def frame(self, window):
+        """The frame and title bar the window manager says it put around the window: left, right,
+        top, bottom; none without a window manager."""
+        return tuple(x_property(window, "_NET_FRAME_EXTENTS", Xatom.CARDINAL)) or (0, 0, 0, 0)
+
+    def designed(self, window, design):
+        """Where a window designed at this place and outer size stands in the frame it got: as
+        designed, unless the frame is larger than the one the design allows for; then the window's
+        own area is at least the controls' surface, the designed area inside the designed frame."""
+        left, right, top, bottom = self.frame(window)
+        x, y, width, height = design
+        inner_width = max(width - left - right, width - DESIGN_FRAME[0] - DESIGN_FRAME[1])
+        inner_height = max(height - top - bottom, height - DESIGN_FRAME[2] - DESIGN_FRAME[3])
+        return x, y, inner_width + left + right, inner_height + top + bottom
+
+    def screen_centre(self):
+        x = xdisplay.Display()
+        try:
+            root = x.screen().root.get_geometry()
+            return root.width / 2, root.height / 2
+        finally:
+            x.close()
+
+    def window(self, width, height, caption="Orvanel"):
+        """The shown window designed at this outer size."""
+        for window in self.windows(caption):
+            if self.geometry(window)[2:] == self.designed(window, (0, 0, width, height))[2:]:
+                return window
+        return None
+
+    # The mouse and the keyboard.
+
+    def click(self, window, place, button=1):
+        xdotool("mousemove", "--window", window, *place, "click", button)
+
+    def press(self, name):
+        self.click(self.main, BUTTONS[name])
+
+    def wheel_up(self, window, place, notches):
+        xdotool("mousemove", "--window", window, *place)
+        for _ in range(notches):
+            xdotool("click", 4)
+
+    def keys(self, *names):
+        xdotool("key", "--delay", 30, *names)
+
+    def move_slider(self, slot, notches):
+        self.wheel_up(self.main, slider_place(slot), notches)
+
+    def choose_rank(self, index):
+        self.click(self.main, RANK_LIST)
+        self.keys("Home", *["Down"] * index, "Return")
+
+    # What a screen reader reads.
+
+    def application(self):
+        def find():
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            return None
+        return until(find, "the program on the accessibility bus")
+
+    def shown(self, role):
+        found = []
+
+        def walk(node):
+            for child in node:
+                if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
+                    continue
+                if child.getRole() == role:
+                    found.append(child)
+                walk(child)
+        walk(self.application())
+        return found
+
+    def shown_windows(self):
+        """The names of the program's shown windows, as a screen reader has them."""
+        return [window.name for window in self.application()
+                if window is not None and window.getState().contains(pyatspi.STATE_SHOWING)]
+
+    def label_starting(self, prefix):
+        texts = [label.name for label in self.shown(pyatspi.ROLE_LABEL) if label.name.startswith(prefix)]
+        return texts[0] if len(texts) == 1 else texts
+
+    def answer_box(self):
+        """Reads the message box that is up, and answers it with Enter."""
+        def box_text():
+            for box in self.shown(pyatspi.ROLE_ALERT) + self.shown(pyatspi.ROLE_DIALOG):
+                texts = [child.name for child in box if child is not None and child.getRole() == pyatspi.ROLE_LABEL
+                         and child.name]
+                if texts:
+                    return texts
+            return None
+        texts = until(box_text, "a message box")
+        self.keys("Return")
+        until(lambda: box_text() != texts, "the message box to close")
+        return texts
+
+    # The clipboard.
+
+    def copy_script(self):
+        box = until(lambda: self.window(*SCRIPT_WINDOW[2:]), "the script window")
+        # A script window that was already open stays behind the main window the player just
+        # clicked: the player brings it to the front before clicking into it.
+        xdotool("windowraise", box)
+        clear_clipboard()
+        self.click(box, SCRIPT_BOX)
+        self.keys("ctrl+a", "ctrl+c")
+        return until(clipboard, "the copied script").decode("latin-1")
+
+    # The end.
+
+    def close_with_title_bar(self, window):
+        """What the title bar's close box does: the window is asked to close. With the
+        accessibility bus up in a fresh X server, the toolkit now and then lets the first such
+        request pass unheeded (about one run in twenty, with or without other input before it);
+        a second request, as a player would click again, is heeded."""
+        self.ask_to_close(window)
+        try:
+            self.process.wait(timeout=3)
+        except subprocess.TimeoutExpired:
+            self.ask_to_close(window)
+
+    def ask_to_close(self, window):
+        """Under a window manager, as its close box does: the manager is asked to close the
+        window and asks the program in turn. On a bare X server the program is asked directly."""
+        x = xdisplay.Display()
+        root = x.screen().root
+        target = x.create_resource_object("window", window)
+        if root.get_full_property(x.intern_atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW):
+            # Source 2: a pager or task bar, which the manager obeys like its own close box.
+            event = protocol.event.ClientMessage(window=target, client_type=x.intern_atom("_NET_CLOSE_WINDOW"),
+                                                 data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+            root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        else:
+            event = protocol.event.ClientMessage(window=target, client_type=x.intern_atom("WM_PROTOCOLS"),
+                                                 data=(32, [x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+            target.send_event(event)
+        x.flush()
+        x.close()
+
+    def wait_end(self):
+        try:
+            return self.process.wait(timeout=10)
+        finally:
+            self.left_behind = os.listdir(self.home.name) + os.listdir(self.cwd.name)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.home.cleanup()
+        self.cwd.cleanup()
+
+
+class WinePrefix:
+    """A Wine prefix of one test's own, copied from the tests' prefix (WINEPREFIX), with its home, and
+    Windows programs run in it as a player's system runs them."""
+
+    def __init__(self, folder):
+        self.folder = Path(folder)
+        self.path = self.folder / "prefix"
+        self.home = self.folder / "home"
+        self.home.mkdir(parents=True)
+        shutil.copytree(os.environ["WINEPREFIX"], self.path, symlinks=True)
+        self.env = {name: value for name, value in os.environ.items() if not name.startswith(("QT_", "WINE"))}
+        self.env.update(WINEPREFIX=str(self.path), HOME=str(self.home), WINEDEBUG="-all")
+
+    def start(self, *args, **options):
+        return subprocess.Popen([WINE, *map(str, args)], env=self.env, **options)
+
+    def run(self, *args):
+        return subprocess.run([WINE, *map(str, args)], env=self.env, capture_output=True, text=True, timeout=120)
+
+    def wait(self):
+        """Until every program in the prefix has ended and the registry is written to its files."""
+        subprocess.run(["wineserver", "--wait"], env=self.env, check=True, timeout=120)
+
+    def stop(self):
+        subprocess.run(["wineserver", "--kill"], env=self.env, capture_output=True)
+        subprocess.run(["wineserver", "--wait"], env=self.env, capture_output=True, timeout=60)
+
+    def user_folder(self):
+        """The Windows user's own folder, C:\\users\\NAME."""
+        users = [p for p in (self.path / "drive_c" / "users").iterdir() if p.name != "Public"]
+        assert len(users) == 1, users
+        return users[0]
+
+    def files(self):
+        """Every file and folder of the prefix's drive and of the home, by path."""
+        found = set()
+        for top in (self.path / "drive_c", self.home):
+            for root, folders, names in os.walk(top):
+                found.update(str(Path(root, name).relative_to(self.folder)) for name in folders + names)
+        return found
+
+    def registry(self):
+        """The registry as Wine keeps it in its files, written out by wait() or stop()."""
+        return "".join(path.read_text(encoding="utf-8", errors="replace") for path in self.path.glob("*.reg"))
+
+    def registry_values(self, key):
+        """The values of a registry key, by name, through the system's own reg tool; None where the
+        key is not there."""
+        result = self.run("reg", "query", key)
+        if result.returncode != 0:
+            return None
+        values = {}
+        for line in result.stdout.splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[1].startswith("REG_"):
+                values[parts[0]] = parts[2] if len(parts) == 3 else ""
+        return values
+
+    def remove(self):
+        self.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
