@@ -1,5 +1,6 @@
 #include "window_frame.h"
 
+#include <QGuiApplication>
 #include <QWindow>
 #include <qt_windows.h>
 
@@ -8,9 +9,12 @@
 // The window rectangle around the client area, as Windows reports both. The toolkit's own margins
 // leave out the resize borders that Windows 10 and later keep invisible beside and below a window;
 // where the desktop draws them, as Wine's does, they show, and either way the whole rectangle is
-// what must stay inside the work area.
+// what must stay inside the work area. (On the toolkit's other platforms, such as the offscreen
+// one of the tests, a window has no window rectangle of Windows'.)
 QMargins system_frame_margins(const QWindow *window)
 {
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return window->frameMargins();
     if (!window->handle())
         return {};
     const auto hwnd = reinterpret_cast<HWND>(window->winId());
