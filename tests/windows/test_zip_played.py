@@ -1,8 +1,9 @@
 """The portable zip as a player gets it: unpacked into a folder whose path has spaces and
 non-ASCII letters, orvanel.exe started under Wine in a private X server with a window manager, and
-played through the screen, the mouse, the keyboard and the clipboard alone. The script it writes is
-the Linux program's for the same plan, Exit ends it with status 0, and it leaves no file and no
-registry key behind. Started by tests/xsession --wm; run as:
+played through the screen, the mouse, the keyboard and the clipboard alone, at Windows' display
+scales of 100 % and 150 %. Every window it opens is painted, as the screen shows it. The script it
+writes is the Linux program's for the same plan, Exit ends it with status 0, and it leaves no file
+and no registry key behind. Started by tests/xsession --wm; run as:
 test_zip_played.py ZIP LINUX_PROGRAM"""
 
 import os
@@ -20,11 +21,16 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
 from test_player import (  # noqa: E402
     ABOUT_WINDOW, DARK_WARNING, DESIGN_FRAME, KEY_CHOOSER, KEY_LIST, KEY_OK, LIGHT_WARNING, MAIN_WINDOW,
-    Session, script, until, xdotool)
+    SCRIPT_WINDOW, Session, script, until, xdotool)
+from window_pictures import fault_shown  # noqa: E402
 from wine_prefix import Prefix  # noqa: E402
 from Xlib import display as xdisplay  # noqa: E402
 
 BOX_TITLE = "orvanel"
+# The display scales played at: Windows' own 100 %, and the 150 % of many laptops.
+SCALES = (1, 1.5)
+# The last picture of each window, for a person to look at.
+PICTURES = Path.cwd() / "pictures"
 
 
 def clipboard():
@@ -36,22 +42,46 @@ def clear_clipboard():
 
 
 class WineSession(Session):
-    """The Windows program in a Wine prefix of its own. Wine leaves the frame to the window manager
-    and reports its own, Windows-sized, to the program, so a window is known by its own area: at
-    least the designed controls' surface, at most the designed outer size."""
+    """The Windows program in a Wine prefix of its own, at a display scale. Wine leaves the frame to
+    the window manager and reports its own, Windows-sized, to the program, so a window is known by
+    its own area: at least the designed controls' surface, at most the designed outer size, both
+    scaled. The controls' places are scaled too."""
 
-    def __init__(self, program, prefix):
+    def __init__(self, program, prefix, scale):
         self.prefix = prefix
+        self.scale = scale
+        self.boxes = 0
         self.process = prefix.start(program, cwd=prefix.folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.main = until(lambda: self.window(*MAIN_WINDOW[2:]), "the main window", timeout=60)
+        self.look(self.main, "main window")
 
     def window(self, width, height, caption="Orvanel"):
         surface = (width - DESIGN_FRAME[0] - DESIGN_FRAME[1], height - DESIGN_FRAME[2] - DESIGN_FRAME[3])
+        smallest = self.scaled(surface, -1)
+        largest = self.scaled((width, height), 1)
         for window in self.windows(caption):
             inner = self.inner_size(window)
-            if surface[0] <= inner[0] <= width and surface[1] <= inner[1] <= height:
+            if smallest[0] <= inner[0] <= largest[0] and smallest[1] <= inner[1] <= largest[1]:
                 return window
         return None
+
+    def scaled(self, place, rounding=0):
+        return tuple(round(value * self.scale) + rounding for value in place)
+
+    def click(self, window, place, button=1):
+        super().click(window, self.scaled(place), button)
+
+    def wheel_up(self, window, place, notches):
+        super().wheel_up(window, self.scaled(place), notches)
+
+    def look(self, window, name):
+        """The window is painted as the screen shows it: neither black nor blank."""
+        name = f"{name} at {self.scale:.0%}"
+        path = PICTURES / f"{name.replace(' ', '-').replace('%', '')}.png"
+        try:
+            until(lambda: fault_shown(window, path) is None, f"the {name} to be painted", timeout=5)
+        except AssertionError:
+            raise AssertionError(f"the {name} is not painted: {fault_shown(window, path)} ({path})") from None
 
     @staticmethod
     def inner_size(window):
@@ -67,6 +97,8 @@ class WineSession(Session):
         answered with Enter."""
         box = until(lambda: self.windows(BOX_TITLE), "a message box")[0]
         until(lambda: xdotool("getactivewindow", check=False).strip() == str(box), "the message box to have the keyboard")
+        self.boxes += 1
+        self.look(box, f"warning box {self.boxes}")
         clear_clipboard()
 
         def copied():
@@ -90,8 +122,9 @@ class WineSession(Session):
             self.process.wait()
 
 
-def plan(session, answer_box):
-    """Both builds overspent, the sides switched, a key chosen, and the script made and copied."""
+def plan(session, answer_box, look=lambda window, name: None):
+    """Both builds overspent, the sides switched, a key chosen, and the script made and copied;
+    look is shown the key chooser."""
     session.choose_rank(0)
     session.move_slider(1, 2)
     session.press("Dark Side")
@@ -100,6 +133,7 @@ def plan(session, answer_box):
     session.press("Light Side")
     session.press("Select Key")
     chooser = until(lambda: session.window(*KEY_CHOOSER[2:]), "the key chooser")
+    look(chooser, "key chooser")
     session.click(chooser, KEY_LIST)
     xdotool("type", "--delay", 20, "MOUSE3")
     session.click(chooser, KEY_OK)
@@ -138,15 +172,21 @@ class ZipPlayed(unittest.TestCase):
     def test_played_under_wine(self):
         expected = self.linux_script()
         self.assertEqual(expected, script("1-1-030000000000000000", "2-2-010000030000000000", "MOUSE3"))
+        for scale in SCALES:
+            with self.subTest(scale=scale):
+                self.play(scale, expected)
 
+    def play(self, scale, expected):
+        self.prefix.set_display_scale(scale)
         files_before = self.prefix.files()
         unpacked_before = {p: p.stat().st_mtime_ns for p in self.unpacked.rglob("*")}
-        session = WineSession(self.program, self.prefix)
+        session = WineSession(self.program, self.prefix, scale)
         try:
-            boxes, text = plan(session, session.read_box)
+            boxes, text = plan(session, session.read_box, session.look)
+            session.look(until(lambda: session.window(*SCRIPT_WINDOW[2:]), "the script window"), "script window")
             # About opens and closes; then Exit.
             session.press("About")
-            until(lambda: session.window(*ABOUT_WINDOW[2:]), "the About window")
+            session.look(until(lambda: session.window(*ABOUT_WINDOW[2:]), "the About window"), "About window")
             session.keys("Return")
             until(lambda: not session.window(*ABOUT_WINDOW[2:]), "the About window to close")
             session.press("Exit")
