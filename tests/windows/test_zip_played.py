@@ -21,7 +21,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
 from test_player import (  # noqa: E402
     ABOUT_WINDOW, DARK_WARNING, DESIGN_FRAME, KEY_CHOOSER, KEY_LIST, KEY_OK, LIGHT_WARNING, MAIN_WINDOW,
-    SCRIPT_WINDOW, Session, script, until, xdotool)
+    SCRIPT_BOX, SCRIPT_WINDOW, Session, script, until, xdotool)
 from window_pictures import fault_shown  # noqa: E402
 from wine_prefix import Prefix  # noqa: E402
 from Xlib import display as xdisplay  # noqa: E402
@@ -75,13 +75,14 @@ class WineSession(Session):
         super().wheel_up(window, self.scaled(place), notches)
 
     def look(self, window, name):
-        """The window is painted as the screen shows it: neither black nor blank."""
+        """The window as the screen shows it: on top, as it opened, and painted, neither black nor
+        blank."""
         name = f"{name} at {self.scale:.0%}"
         path = PICTURES / f"{name.replace(' ', '-').replace('%', '')}.png"
         try:
-            until(lambda: fault_shown(window, path) is None, f"the {name} to be painted", timeout=5)
+            until(lambda: fault_shown(window, path) is None, f"the {name} to be shown", timeout=5)
         except AssertionError:
-            raise AssertionError(f"the {name} is not painted: {fault_shown(window, path)} ({path})") from None
+            raise AssertionError(f"the {name} is not shown right: {fault_shown(window, path)} ({path})") from None
 
     @staticmethod
     def inner_size(window):
@@ -96,22 +97,38 @@ class WineSession(Session):
         """The message box's text, copied with Ctrl+C as Windows message boxes allow; then it is
         answered with Enter."""
         box = until(lambda: self.windows(BOX_TITLE), "a message box")[0]
-        until(lambda: xdotool("getactivewindow", check=False).strip() == str(box), "the message box to have the keyboard")
+        self.wait_keyboard(box)
         self.boxes += 1
         self.look(box, f"warning box {self.boxes}")
+        text = self.copy(box, "ctrl+c")
+        self.keys("Return")
+        until(lambda: box not in self.windows(BOX_TITLE), "the message box to close")
+        return text
+
+    def copy_script(self):
+        """The script, selected and copied from its box, the window brought to the front first."""
+        window = until(lambda: self.window(*SCRIPT_WINDOW[2:]), "the script window")
+        xdotool("windowraise", window)
+        self.click(window, SCRIPT_BOX)
+        return self.copy(window, "ctrl+a", "ctrl+c")
+
+    @staticmethod
+    def wait_keyboard(window):
+        until(lambda: xdotool("getactivewindow", check=False).strip() == str(window), "the window to have the keyboard")
+
+    def copy(self, window, *keys):
+        """What the keys pressed in the window put on the clipboard, once it has the keyboard."""
+        self.wait_keyboard(window)
         clear_clipboard()
 
         def copied():
-            # A box that has just taken the keyboard may miss the first key: press again.
-            self.keys("ctrl+c")
+            # A window that has just taken the keyboard may miss the first keys: they are pressed again.
+            self.keys(*keys)
             try:
                 return until(clipboard, "the copied text", timeout=2)
             except AssertionError:
                 return None
-        text = until(copied, "the message box's text on the clipboard")
-        self.keys("Return")
-        until(lambda: box not in self.windows(BOX_TITLE), "the message box to close")
-        return text
+        return until(copied, "the copied text on the clipboard")
 
     def wait_end(self):
         return self.process.wait(timeout=30)

@@ -1,7 +1,9 @@
-"""Pictures of what a window shows on the X server's screen, and a check that it shows something:
-a window painted solid black, or left one blank colour, fails it. A picture is taken from the
-screen (the root window) at the window's place, so it is what a player sees there, whatever the
-X server keeps of the window itself; the window is to be on top, as one just opened is."""
+"""Pictures of what a window shows on the X server's screen, and a check that the player sees it:
+a window that another one covers, or that is painted solid black or left one blank colour, fails
+it. A picture is taken from the screen (the root window) at the window's place, so it is what a
+player sees there. A picture of the window's own drawable would not do: the X server keeps no
+copy of the covered parts of a window and reads them back black, so a painted window that merely
+lies under another one would look unpainted."""
 
 import struct
 import zlib
@@ -74,10 +76,41 @@ def fault(picture):
     return None
 
 
+def covering(window):
+    """The shown top-level windows stacked above the window's own (its frame, under a window
+    manager) that overlap it on the screen."""
+    x = xdisplay.Display()
+    try:
+        root = x.screen().root
+        top = x.create_resource_object("window", window)
+        while top.query_tree().parent.id != root.id:
+            top = top.query_tree().parent
+        stack = root.query_tree().children  # bottom to top
+
+        def area(w):
+            geometry = w.get_geometry()
+            border = 2 * geometry.border_width
+            return geometry.x, geometry.y, geometry.x + geometry.width + border, geometry.y + geometry.height + border
+        left, top_edge, right, bottom = area(top)
+        above = []
+        for other in stack[[w.id for w in stack].index(top.id) + 1:]:
+            if other.get_attributes().map_state != X.IsViewable:
+                continue
+            other_left, other_top, other_right, other_bottom = area(other)
+            if other_left < right and left < other_right and other_top < bottom and top_edge < other_bottom:
+                above.append(other.id)
+        return above
+    finally:
+        x.close()
+
+
 def fault_shown(window, path):
-    """What is wrong with the window as the screen shows it now, or None; its picture is written to
-    path, for a person to look at."""
+    """What is wrong with the window as the screen shows it now, or None: another window lies over
+    it, or its picture fails fault(). The picture is written to path, for a person to look at."""
     picture = take(window)
     Path(path).parent.mkdir(parents=True, exist_ok=True)
     picture.save_png(path)
+    above = covering(window)
+    if above:
+        return "covered by the windows " + ", ".join(hex(w) for w in above)
     return fault(picture)
