@@ -318,6 +318,16 @@ class WinePrefix:
     def run(self, *args):
         return subprocess.run([WINE, *map(str, args)], env=self.env, capture_output=True, text=True, timeout=120)
 
+    def set_display_scale(self, scale):
+        """The display scale that the programs started next see, as a player sets it in Windows'
+        display settings: the desktop's dots per inch. Wine reads it as it starts, so whatever
+        runs in the prefix is ended."""
+        dpi = round(96 * scale)
+        result = self.run("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                          "/d", str(dpi), "/f")
+        assert result.returncode == 0, result.stderr
+        self.stop()
+
     def wait(self):
         """Until every program in the prefix has ended and the registry is written to its files."""
         subprocess.run(["wineserver", "--wait"], env=self.env, check=True, timeout=120)

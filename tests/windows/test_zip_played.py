@@ -1,8 +1,9 @@
 """The portable zip as a player gets it: unpacked into a folder whose path has spaces and
 non-ASCII letters, orvanel.exe started under Wine in a private X server with a window manager, and
-played through the screen, the mouse, the keyboard and the clipboard alone. The script it writes is
-the Linux program's for the same plan, Exit ends it with status 0, and it leaves no file and no
-registry key behind. Started by tests/xsession --wm; run as:
+played through the screen, the mouse, the keyboard and the clipboard alone, at Windows' display
+scales of 100 % and 150 %. Every window it opens is painted, as the screen shows it. The script it
+writes is the Linux program's for the same plan, Exit ends it with status 0, and it leaves no file
+and no registry key behind. Started by tests/xsession --wm; run as:
 test_zip_played.py ZIP LINUX_PROGRAM"""
 
 import os
@@ -16,30 +17,60 @@ from pathlib import Path
 from Xlib import display as xdisplay
 
 from orvanel_drivers import (ABOUT_WINDOW, BOX_TITLE, DARK_WARNING, DESIGN_FRAME, KEY_CHOOSER, KEY_LIST, KEY_OK,
-                             LIGHT_WARNING, MAIN_WINDOW, Session, WinePrefix, clear_clipboard, clipboard, script,
-                             until, xdotool)
+                             LIGHT_WARNING, MAIN_WINDOW, SCRIPT_BOX, SCRIPT_WINDOW, Session, WinePrefix,
+                             clear_clipboard, clipboard, script, until, xdotool)
+from window_pictures import fault_shown
 
 ZIP, LINUX_PROGRAM = sys.argv[1:3]
 del sys.argv[1:3]
+# The display scales played at: Windows' own 100 %, and the 150 % of many laptops.
+SCALES = (1, 1.5)
+# The last picture of each window, for a person to look at.
+PICTURES = Path.cwd() / "pictures"
 
 
 class WineSession(Session):
-    """The Windows program in a Wine prefix of its own. Wine leaves the frame to the window manager
-    and reports its own, Windows-sized, to the program, so a window is known by its own area: at
-    least the designed controls' surface, at most the designed outer size."""
+    """The Windows program in a Wine prefix of its own, at a display scale. Wine leaves the frame to
+    the window manager and reports its own, Windows-sized, to the program, so a window is known by
+    its own area: at least the designed controls' surface, at most the designed outer size, both
+    scaled. The controls' places are scaled too."""
 
-    def __init__(self, program, prefix):
+    def __init__(self, program, prefix, scale):
         self.prefix = prefix
+        self.scale = scale
+        self.boxes = 0
         self.process = prefix.start(program, cwd=prefix.folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.main = until(lambda: self.window(*MAIN_WINDOW[2:]), "the main window", timeout=60)
+        self.look(self.main, "main window")
 
     def window(self, width, height, caption="Orvanel"):
         surface = (width - DESIGN_FRAME[0] - DESIGN_FRAME[1], height - DESIGN_FRAME[2] - DESIGN_FRAME[3])
+        smallest = self.scaled(surface, -1)
+        largest = self.scaled((width, height), 1)
         for window in self.windows(caption):
             inner = self.inner_size(window)
-            if surface[0] <= inner[0] <= width and surface[1] <= inner[1] <= height:
+            if smallest[0] <= inner[0] <= largest[0] and smallest[1] <= inner[1] <= largest[1]:
                 return window
         return None
+
+    def scaled(self, place, rounding=0):
+        return tuple(round(value * self.scale) + rounding for value in place)
+
+    def click(self, window, place, button=1):
+        super().click(window, self.scaled(place), button)
+
+    def wheel_up(self, window, place, notches):
+        super().wheel_up(window, self.scaled(place), notches)
+
+    def look(self, window, name):
+        """The window as the screen shows it: on top, as it opened, and painted, neither black nor
+        blank."""
+        name = f"{name} at {self.scale:.0%}"
+        path = PICTURES / f"{name.replace(' ', '-').replace('%', '')}.png"
+        try:
+            until(lambda: fault_shown(window, path) is None, f"the {name} to be shown", timeout=5)
+        except AssertionError:
+            raise AssertionError(f"the {name} is not shown right: {fault_shown(window, path)} ({path})") from None
 
     @staticmethod
     def inner_size(window):
@@ -54,20 +85,38 @@ class WineSession(Session):
         """The message box's text, copied with Ctrl+C as Windows message boxes allow; then it is
         answered with Enter."""
         box = until(lambda: self.windows(BOX_TITLE), "a message box")[0]
-        until(lambda: xdotool("getactivewindow", check=False).strip() == str(box), "the message box to have the keyboard")
+        self.wait_keyboard(box)
+        self.boxes += 1
+        self.look(box, f"warning box {self.boxes}")
+        text = self.copy(box, "ctrl+c")
+        self.keys("Return")
+        until(lambda: box not in self.windows(BOX_TITLE), "the message box to close")
+        return text
+
+    def copy_script(self):
+        """The script, selected and copied from its box, the window brought to the front first."""
+        window = until(lambda: self.window(*SCRIPT_WINDOW[2:]), "the script window")
+        xdotool("windowraise", window)
+        self.click(window, SCRIPT_BOX)
+        return self.copy(window, "ctrl+a", "ctrl+c")
+
+    @staticmethod
+    def wait_keyboard(window):
+        until(lambda: xdotool("getactivewindow", check=False).strip() == str(window), "the window to have the keyboard")
+
+    def copy(self, window, *keys):
+        """What the keys pressed in the window put on the clipboard, once it has the keyboard."""
+        self.wait_keyboard(window)
         clear_clipboard()
 
         def copied():
-            # A box that has just taken the keyboard may miss the first key: press again.
-            self.keys("ctrl+c")
+            # A window that has just taken the keyboard may miss the first keys: they are pressed again.
+            self.keys(*keys)
             try:
                 return until(clipboard, "the copied text", timeout=2).decode("utf-8")
             except AssertionError:
                 return None
-        text = until(copied, "the message box's text on the clipboard")
-        self.keys("Return")
-        until(lambda: box not in self.windows(BOX_TITLE), "the message box to close")
-        return text
+        return until(copied, "the copied text on the clipboard")
 
     def wait_end(self):
         return self.process.wait(timeout=30)
@@ -78,8 +127,9 @@ class WineSession(Session):
             self.process.wait()
 
 
-def plan(session, answer_box):
-    """Both builds overspent, the sides switched, a key chosen, and the script made and copied."""
+def plan(session, answer_box, look=lambda window, name: None):
+    """Both builds overspent, the sides switched, a key chosen, and the script made and copied;
+    look is shown the key chooser."""
     session.choose_rank(0)
     session.move_slider(1, 2)
     session.press("Dark Side")
@@ -88,6 +138,7 @@ def plan(session, answer_box):
     session.press("Light Side")
     session.press("Select Key")
     chooser = until(lambda: session.window(*KEY_CHOOSER[2:]), "the key chooser")
+    look(chooser, "key chooser")
     session.click(chooser, KEY_LIST)
     xdotool("type", "--delay", 20, "MOUSE3")
     session.click(chooser, KEY_OK)
@@ -126,15 +177,21 @@ class ZipPlayed(unittest.TestCase):
     def test_played_under_wine(self):
         expected = self.linux_script()
         self.assertEqual(expected, script("1-1-030000000000000000", "2-2-010000030000000000", "MOUSE3"))
+        for scale in SCALES:
+            with self.subTest(scale=scale):
+                self.play(scale, expected)
 
+    def play(self, scale, expected):
+        self.prefix.set_display_scale(scale)
         files_before = self.prefix.files()
         unpacked_before = {p: p.stat().st_mtime_ns for p in self.unpacked.rglob("*")}
-        session = WineSession(self.program, self.prefix)
+        session = WineSession(self.program, self.prefix, scale)
         try:
-            boxes, text = plan(session, session.read_box)
+            boxes, text = plan(session, session.read_box, session.look)
+            session.look(until(lambda: session.window(*SCRIPT_WINDOW[2:]), "the script window"), "script window")
             # About opens and closes; then Exit.
             session.press("About")
-            until(lambda: session.window(*ABOUT_WINDOW[2:]), "the About window")
+            session.look(until(lambda: session.window(*ABOUT_WINDOW[2:]), "the About window"), "About window")
             session.keys("Return")
             until(lambda: not session.window(*ABOUT_WINDOW[2:]), "the About window to close")
             session.press("Exit")
