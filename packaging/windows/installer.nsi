@@ -1,8 +1,9 @@
 ; The per-user installer: no administrator rights, into the user's own programs folder, with a
 ; Start-menu entry and an entry in the list of installed programs. Installing over an earlier
 ; version removes that version first; uninstalling removes exactly what was installed.
-;   makensis -DVERSION=X.Y.Z -DPUBLISHER=... -DWEB_ADDRESS=... -DICON=orvanel.ico -DSTAGE=FOLDER -DOUTFILE=FILE installer.nsi
-; STAGE is the folder the zip holds; beside it, make_zip.cmake writes files.nsh, which removes its
+;   makensis -DVERSION=X.Y.Z -DPUBLISHER=... -DWEB_ADDRESS=... -DICON=orvanel.ico -DSTAGE=FOLDER -DREADME=FILE -DOUTFILE=FILE installer.nsi
+; STAGE is the folder the zip holds, README the readme of the installed copy, which replaces the
+; portable copy's; beside it, make_zip.cmake writes files.nsh, which removes its
 ; files and folders, and size.nsh, its size.
 Unicode true
 Target amd64-unicode
@@ -13,6 +14,8 @@ ManifestDPIAware true
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvanel"
 
 Name "Orvanel"
+; The program's name on the installer's pages, where the tool would put its own.
+BrandingText "Orvanel ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Orvanel"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
@@ -52,6 +55,7 @@ Section "Orvanel"
 
     SetOutPath "$INSTDIR"
     File /r "${STAGE}\*.*"
+    File "/oname=README.txt" "${README}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\Orvanel.lnk" "$INSTDIR\orvanel.exe"
 

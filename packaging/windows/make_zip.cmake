@@ -10,6 +10,15 @@ endif()
 file(REMOVE_RECURSE ${STAGE})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${STAGE} COMMAND_ERROR_IS_FATAL ANY)
 
+# Players read the text files with Notepad and the like: Windows line ends.
+file(GLOB texts ${STAGE}/*.txt ${STAGE}/LICENSE)
+foreach(text IN LISTS texts)
+    file(READ ${text} content)
+    string(REPLACE "\r\n" "\n" content "${content}")
+    string(REPLACE "\n" "\r\n" content "${content}")
+    file(WRITE ${text} "${content}")
+endforeach()
+
 file(GLOB_RECURSE binaries ${STAGE}/*.exe ${STAGE}/*.dll)
 # Debugging symbols are of no use to players and triple the download. The stripped files' headers
 # take their time stamp from SOURCE_DATE_EPOCH.

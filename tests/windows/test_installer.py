@@ -14,8 +14,8 @@ from pathlib import Path
 
 from orvanel_drivers import WinePrefix
 
-SETUP, VERSION, NSI, STAGE, ICON, PUBLISHER, WEB_ADDRESS = sys.argv[1:8]
-del sys.argv[1:8]
+SETUP, VERSION, NSI, STAGE, ICON, PUBLISHER, WEB_ADDRESS, README = sys.argv[1:9]
+del sys.argv[1:9]
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvanel"
 
 
@@ -30,7 +30,7 @@ def earlier_installer(folder):
         lines.write('Delete "$INSTDIR\\obsolete.txt"\n')
     setup = Path(folder, "orvanel-0.9.0-setup.exe")
     subprocess.run(["makensis", "-V2", "-INPUTCHARSET", "UTF8", "-DVERSION=0.9.0", f"-DPUBLISHER={PUBLISHER}",
-                    f"-DWEB_ADDRESS={WEB_ADDRESS}", f"-DICON={ICON}", f"-DSTAGE={stage}", f"-DOUTFILE={setup}", NSI],
+                    f"-DWEB_ADDRESS={WEB_ADDRESS}", f"-DICON={ICON}", f"-DSTAGE={stage}", f"-DREADME={README}", f"-DOUTFILE={setup}", NSI],
                    check=True)
     return setup
 
@@ -61,6 +61,13 @@ class Installer(unittest.TestCase):
         shipped = {str(p.relative_to(STAGE)) for p in Path(STAGE).rglob("*")}
         self.assertEqual(installed, shipped | {"uninstall.exe"})
         self.assertEqual((folder / "orvanel.exe").read_bytes(), Path(STAGE, "orvanel.exe").read_bytes())
+        # The readme speaks of the installed program, not of the portable copy's folder.
+        readme = (folder / "README.txt").read_bytes().decode("ascii")
+        self.assertIn("Start menu", readme)
+        self.assertIn("Settings, Apps", readme)
+        self.assertNotIn("needs no installation", readme)
+        self.assertNotIn("delete the folder", readme)
+        self.assertEqual(readme.count("\n"), readme.count("\r\n"))
         self.assertTrue(shortcut.is_file())
         link = shortcut.read_bytes().lower()
         self.assertTrue(b"orvanel.exe" in link or "orvanel.exe".encode("utf-16-le") in link, "the shortcut's target")

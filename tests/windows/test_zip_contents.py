@@ -8,6 +8,7 @@ import tempfile
 import unittest
 import zipfile
 from pathlib import Path
+from xml.etree import ElementTree
 
 import pefile
 
@@ -92,6 +93,32 @@ class ZipContents(unittest.TestCase):
         self.assertEqual(strings["FileVersion"], VERSION)
         self.assertTrue(strings["LegalCopyright"].startswith("Copyright (c) "))
         self.assertTrue(strings["FileDescription"])
+
+    def test_orvanel_exe_says_what_windows_it_is_made_for(self):
+        """Its manifest: Windows 10 and 11, and each monitor's own display scale, as Qt sets it as it
+        starts; run as the player who starts it."""
+        pe = pefile.PE(str(self.top / "orvanel.exe"))
+        manifests = [entry for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries
+                     if entry.id == pefile.RESOURCE_TYPE["RT_MANIFEST"]]
+        self.assertEqual(len(manifests), 1)
+        (name,) = manifests[0].directory.entries
+        self.assertEqual(name.id, 1)  # the manifest Windows reads as the process starts
+        data = name.directory.entries[0].data.struct
+        root = ElementTree.fromstring(pe.get_data(data.OffsetToData, data.Size))
+        self.assertEqual([system.get("Id") for system in root.iter("{urn:schemas-microsoft-com:compatibility.v1}supportedOS")],
+                         ["{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"])
+        settings = "http://schemas.microsoft.com/SMI/2016/WindowsSettings"
+        self.assertEqual([e.text for e in root.iter(f"{{{settings}}}dpiAwareness")], ["PerMonitorV2"])
+        levels = [e.get("level") for e in root.iter("{urn:schemas-microsoft-com:asm.v3}requestedExecutionLevel")]
+        self.assertEqual(levels, ["asInvoker"])
+
+    def test_text_files_have_windows_line_ends(self):
+        for name in ("LICENSE", "README.txt", "THIRD-PARTY-LICENSES.txt"):
+            with self.subTest(file=name):
+                text = (self.top / name).read_bytes()
+                self.assertGreater(text.count(b"\r\n"), 3)
+                self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "a line ends without CR")
+                self.assertEqual(text.count(b"\r"), text.count(b"\r\n"), "a CR without LF")
 
 
 if __name__ == "__main__":
