@@ -1,6 +1,7 @@
 // Saves pictures of the real windows, for looking at the layout and for the README:
 //   screenshots FOLDER
-// Run it on the offscreen platform or under any display.
+// Run it under a display as large as the windows (1280x1024 will do), or on the offscreen platform
+// with a screen that size: QT_QPA_PLATFORM=offscreen:configfile=tests/offscreen.json.
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
