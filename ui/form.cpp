@@ -220,7 +220,7 @@ bool TForm::event(QEvent *event)
     switch (event->type()) {
     case QEvent::Show:
         if (!frame_fitted)
-            place(frame_margins(this).isNull() ? last_frame_margins : frame_margins(this));
+            place(known_frame());
         else if (normal)
             keep_on_screen();
         break;
@@ -242,11 +242,17 @@ bool TForm::event(QEvent *event)
     return handled;
 }
 
+// The frame to open the window in: as designed, on the screen that holds its designed place.
+QRect TForm::designed_frame(QMargins frame) const
+{
+    return shown_frame(design_outer, frame, work_area_at(design_outer.topLeft()));
+}
+
 // Before the frame is known the window is placed by its outer frame, as designed, unless that
 // would not fit its screen.
 void TForm::place(QMargins frame)
 {
-    const QRect outer = shown_frame(design_outer, frame, work_area_at(design_outer.topLeft()));
+    const QRect outer = designed_frame(frame);
     if (!frame.isNull()) {
         setGeometry(outer - frame);
     } else if (outer != design_outer) {
@@ -255,13 +261,20 @@ void TForm::place(QMargins frame)
     }
 }
 
+// The window's own frame where the desktop has told it, else the one it gave the windows before.
+QMargins TForm::known_frame() const
+{
+    const QMargins frame = frame_margins(this);
+    return frame.isNull() ? last_frame_margins : frame;
+}
+
 void TForm::fit_frame(QMargins frame)
 {
     if (frame.isNull())
         return;
     frame_fitted = true;
     last_frame_margins = frame;
-    const QRect inner = shown_frame(design_outer, frame, work_area_at(design_outer.topLeft())) - frame;
+    const QRect inner = designed_frame(frame) - frame;
     if (geometry() != inner)
         setGeometry(inner);
 }
@@ -298,13 +311,10 @@ void TForm::fit_screen()
 // screen at all opens as it first did.
 void TForm::keep_on_screen()
 {
-    QMargins frame = frame_margins(this);
-    if (frame.isNull())
-        frame = last_frame_margins;
+    const QMargins frame = known_frame();
     const QRect outer = geometry() + frame;
     const QScreen *holder = screen_holding(outer);
-    const QRect kept = holder ? fitted_frame(outer, work_area(holder))
-                              : shown_frame(design_outer, frame, work_area_at(design_outer.topLeft()));
+    const QRect kept = holder ? fitted_frame(outer, work_area(holder)) : designed_frame(frame);
     if (kept != outer)
         setGeometry(kept - frame);
 }

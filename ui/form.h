@@ -82,6 +82,8 @@ private:
     void place(QMargins frame);
     void keep_on_screen();
     void fit_screen();
+    QRect designed_frame(QMargins frame) const;
+    QMargins known_frame() const;
 
     QScrollArea *scroll_area_;
     QWidget *surface_;

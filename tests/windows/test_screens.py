@@ -14,6 +14,7 @@ from pathlib import Path
 
 from orvanel_drivers import (BUTTONS, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, SLIDER_ROWS, WinePrefix, clear_clipboard,
                              clipboard, script, until, xdotool)
+from window_pictures import fault, take_area
 
 ZIP, PROBE = sys.argv[1:3]
 del sys.argv[1:3]
@@ -27,6 +28,8 @@ SURFACE_HEIGHT = MAIN_WINDOW[3] - 30 - 4
 BUTTON_ROW = BUTTONS["Create binds"][1]
 BARE_SPOT = (8, 300)
 SCROLL_BAR = 17
+# The last picture of each window, for a person to look at.
+PICTURES = Path.cwd() / "pictures"
 
 
 class Desktop:
@@ -36,14 +39,13 @@ class Desktop:
     def __init__(self, folder, size, scale):
         self.prefix = WinePrefix(folder)
         self.scale = scale / 100
+        self.name = f"{size[0]}x{size[1]}-{scale}"
         for key, value, kind, data in (
                 (r"HKCU\Software\Wine\Explorer", "Desktop", "REG_SZ", "shell"),
-                (r"HKCU\Software\Wine\Explorer\Desktops", "shell", "REG_SZ", f"{size[0]}x{size[1]}"),
-                (r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(scale * 96 // 100))):
+                (r"HKCU\Software\Wine\Explorer\Desktops", "shell", "REG_SZ", f"{size[0]}x{size[1]}")):
             result = self.prefix.run("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
             assert result.returncode == 0, result.stderr
-        # The scale is read as the desktop starts.
-        self.prefix.stop()
+        self.prefix.set_display_scale(self.scale)
 
     def read(self):
         """The work area and the shown windows, by handle: (frame, client, caption), rectangles
@@ -80,6 +82,10 @@ def inside(frame, area):
     return area[0] <= frame[0] and area[1] <= frame[1] and frame[2] <= area[2] and frame[3] <= area[3]
 
 
+def overlap(one, other):
+    return one[0] < other[2] and other[0] < one[2] and one[1] < other[3] and other[1] < one[3]
+
+
 class ScreensUnderWine(unittest.TestCase):
     def setUp(self):
         self.folder = Path(tempfile.mkdtemp(prefix="orvanel-screens-"))
@@ -98,10 +104,26 @@ class ScreensUnderWine(unittest.TestCase):
                     desktop.stop()
 
     def assert_inside(self, desktop, handle, what):
+        """The window's frame inside the work area, and the window painted as the player sees it:
+        on top of the windows it overlaps, not black, not blank. Its picture is kept."""
         area, windows = desktop.read()
-        frame = windows[handle][0]
+        frame, client, _ = windows[handle]
         print(f"{what}: frame {frame}, work area {area}", file=sys.stderr)
         self.assertTrue(inside(frame, area), f"{what}: {frame} outside the work area {area}")
+        # The probe lists the windows from the top of the stack down.
+        above = [other for other, (other_frame, _, _) in windows.items() if overlap(frame, other_frame)]
+        self.assertEqual(above[0], handle, f"{what}: another window lies over it")
+        picture_file = PICTURES / f"{desktop.name}-{what.replace(' ', '-')}.png"
+
+        def painted():
+            picture = take_area(client[0], client[1], client[2] - client[0], client[3] - client[1])
+            picture.save_png(picture_file)
+            return fault(picture) is None
+        try:
+            until(painted, f"the {what} painted")
+        except AssertionError:
+            self.fail(f"{what}: {fault(take_area(client[0], client[1], client[2] - client[0], client[3] - client[1]))}"
+                      f" (see {picture_file})")
         return windows[handle]
 
     def move(self, client, place):

@@ -34,17 +34,27 @@ class Picture:
 
 
 def take(window):
-    """The screen's pixels where the X window stands, its own area (on a true-colour screen)."""
+    """The screen's pixels where the X window stands, its own area."""
     x = xdisplay.Display()
     try:
         root = x.screen().root
         target = x.create_resource_object("window", window)
         size = target.get_geometry()
         origin = root.translate_coords(target, 0, 0)
+    finally:
+        x.close()
+    return take_area(origin.x, origin.y, size.width, size.height)
+
+
+def take_area(x_place, y_place, width, height):
+    """The screen's pixels in a rectangle, as much of it as is on the screen (a true-colour one)."""
+    x = xdisplay.Display()
+    try:
+        root = x.screen().root
         screen = root.get_geometry()
-        left, top = max(origin.x, 0), max(origin.y, 0)
-        width = min(origin.x + size.width, screen.width) - left
-        height = min(origin.y + size.height, screen.height) - top
+        left, top = max(x_place, 0), max(y_place, 0)
+        width = min(x_place + width, screen.width) - left
+        height = min(y_place + height, screen.height) - top
         image = root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
         data = image.data
         stride = len(data) // height
