@@ -70,6 +70,16 @@ def until(condition, what, timeout=10.0):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+def steady(condition, what, duration=2.0):
+    """That condition holds every time it is asked, every 50 ms for duration seconds; a failure
+    names what was to hold."""
+    deadline = time.monotonic() + duration
+    while time.monotonic() < deadline:
+        if not condition():
+            raise AssertionError(f"{what} did not hold")
+        time.sleep(0.05)
+
+
 def xdotool(*args, check=True):
     return subprocess.run(["xdotool", *map(str, args)], check=check, capture_output=True, text=True).stdout
 
@@ -81,6 +91,12 @@ def clipboard():
 
 def clear_clipboard():
     subprocess.run(["xclip", "-i", "-selection", "clipboard", "/dev/null"], check=True)
+
+
+def shown_windows(caption="Orvanel"):
+    """The shown X windows with exactly this caption (xdotool's search ignores case)."""
+    found = xdotool("search", "--onlyvisible", "--name", f"^{caption}$", check=False).split()
+    return [int(w) for w in found if xdotool("getwindowname", w, check=False).rstrip("\n") == caption]
 
 
 def x_property(window, name, kind):
@@ -126,9 +142,7 @@ class Session:
     # The screen.
 
     def windows(self, caption="Orvanel"):
-        """The shown windows with exactly this caption (xdotool's search ignores case)."""
-        found = xdotool("search", "--onlyvisible", "--name", f"^{caption}$", check=False).split()
-        return [int(w) for w in found if xdotool("getwindowname", w, check=False).rstrip("\n") == caption]
+        return shown_windows(caption)
 
     def geometry(self, window):
         """The window's outer place and size on the screen: its own area as the X server has it,
@@ -370,3 +384,58 @@ class WinePrefix:
     def remove(self):
         self.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class WineDesktop:
+    """Wine's own desktop with its taskbar, in a Wine prefix of its own, at one size and display
+    scale (in per cent), as a player who runs Windows programs in it has it. The program's windows
+    are read as Windows reports them, to a program aware of the scale: the tests' probe PROBE."""
+
+    def __init__(self, folder, size, scale, probe):
+        self.prefix = WinePrefix(folder)
+        self.probe = probe
+        self.scale = scale / 100
+        self.name = f"{size[0]}x{size[1]}-{scale}"
+        for key, value, kind, data in (
+                (r"HKCU\Software\Wine\Explorer", "Desktop", "REG_SZ", "shell"),
+                (r"HKCU\Software\Wine\Explorer\Desktops", "shell", "REG_SZ", f"{size[0]}x{size[1]}")):
+            result = self.prefix.run("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
+            assert result.returncode == 0, result.stderr
+        self.prefix.set_display_scale(self.scale)
+
+    def read(self):
+        """The work area and the shown windows, by handle: (frame, client, caption), rectangles
+        as left, top, right, bottom."""
+        # Into a file: a pipe would stay open as long as the processes Wine starts beside the probe.
+        with tempfile.TemporaryFile(mode="w+") as output:
+            self.prefix.start(self.probe, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.DEVNULL).wait(
+                timeout=60)
+            output.seek(0)
+            lines = output.read().splitlines()
+        area, windows = None, {}
+        for line in lines:
+            words = line.split(" ")
+            if words[:2] == ["work", "area"]:
+                area = tuple(map(int, words[2:6]))
+            elif words[0] == "window":
+                frame = tuple(map(int, words[3:7]))
+                client = tuple(map(int, words[8:12]))
+                windows[int(words[1])] = (frame, client, " ".join(words[13:]))
+        return area, windows
+
+    def new_window(self, known, caption):
+        """A shown window with this caption that is not among the known ones."""
+        def found():
+            _, windows = self.read()
+            return next((handle for handle, (_, _, title) in windows.items()
+                         if title == caption and handle not in known), None)
+        return until(found, f"a new window captioned {caption}", timeout=60)
+
+    def click(self, client, place):
+        """A click at a place of a window's own area (its client rectangle as read), given in the
+        designed units."""
+        xdotool("mousemove", client[0] + round(place[0] * self.scale), client[1] + round(place[1] * self.scale),
+                "click", 1)
+
+    def stop(self):
+        self.prefix.stop()

@@ -12,7 +12,7 @@ import unittest
 import zipfile
 from pathlib import Path
 
-from orvanel_drivers import (BUTTONS, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, SLIDER_ROWS, WinePrefix, clear_clipboard,
+from orvanel_drivers import (BUTTONS, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, SLIDER_ROWS, WineDesktop, clear_clipboard,
                              clipboard, script, until, xdotool)
 from window_pictures import fault, take_area
 
@@ -30,52 +30,6 @@ BARE_SPOT = (8, 300)
 SCROLL_BAR = 17
 # The last picture of each window, for a person to look at.
 PICTURES = Path.cwd() / "pictures"
-
-
-class Desktop:
-    """Wine's desktop in a prefix of its own, at one size and display scale, and the program's
-    windows as a Windows program of the tests reads them."""
-
-    def __init__(self, folder, size, scale):
-        self.prefix = WinePrefix(folder)
-        self.scale = scale / 100
-        self.name = f"{size[0]}x{size[1]}-{scale}"
-        for key, value, kind, data in (
-                (r"HKCU\Software\Wine\Explorer", "Desktop", "REG_SZ", "shell"),
-                (r"HKCU\Software\Wine\Explorer\Desktops", "shell", "REG_SZ", f"{size[0]}x{size[1]}")):
-            result = self.prefix.run("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
-            assert result.returncode == 0, result.stderr
-        self.prefix.set_display_scale(self.scale)
-
-    def read(self):
-        """The work area and the shown windows, by handle: (frame, client, caption), rectangles
-        as left, top, right, bottom."""
-        # Into a file: a pipe would stay open as long as the processes Wine starts beside the probe.
-        with tempfile.TemporaryFile(mode="w+") as output:
-            self.prefix.start(PROBE, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.DEVNULL).wait(timeout=60)
-            output.seek(0)
-            lines = output.read().splitlines()
-        area, windows = None, {}
-        for line in lines:
-            words = line.split(" ")
-            if words[:2] == ["work", "area"]:
-                area = tuple(map(int, words[2:6]))
-            elif words[0] == "window":
-                frame = tuple(map(int, words[3:7]))
-                client = tuple(map(int, words[8:12]))
-                windows[int(words[1])] = (frame, client, " ".join(words[13:]))
-        return area, windows
-
-    def new_window(self, known, caption):
-        """A shown window with this caption that is not among the known ones."""
-        def found():
-            _, windows = self.read()
-            return next((handle for handle, (_, _, title) in windows.items()
-                         if title == caption and handle not in known), None)
-        return until(found, f"a new window captioned {caption}", timeout=60)
-
-    def stop(self):
-        self.prefix.stop()
 
 
 def inside(frame, area):
@@ -97,7 +51,7 @@ class ScreensUnderWine(unittest.TestCase):
     def test_every_window_inside_the_work_area(self):
         for size, scale in SCREENS:
             with self.subTest(size=size, scale=scale):
-                desktop = Desktop(self.folder / f"wine-{size[0]}-{scale}", size, scale)
+                desktop = WineDesktop(self.folder / f"wine-{size[0]}-{scale}", size, scale, PROBE)
                 try:
                     self.play(desktop)
                 finally:

@@ -3,8 +3,15 @@ non-ASCII letters, orvanel.exe started under Wine in a private X server with a w
 played through the screen, the mouse, the keyboard and the clipboard alone, at Windows' display
 scales of 100 % and 150 %. Every window it opens is painted, as the screen shows it. The script it
 writes is the Linux program's for the same plan, Exit ends it with status 0, and it leaves no file
-and no registry key behind. Started by tests/xsession --wm; run as:
-test_zip_played.py ZIP LINUX_PROGRAM"""
+and no registry key behind.
+
+Each window the player opens from the main window (the key chooser, About, the script window and
+each side's warning box) is also opened as the first thing a player does after starting the
+program in Wine's own desktop with its taskbar, one window a start, by one click: it is painted as
+soon as it is listed, stays so, and is painted again when closed and opened once more.
+
+Run as: test_zip_played.py ZIP LINUX_PROGRAM FRAMES_PROBE TEST, where TEST is ZipPlayed, started by
+tests/xsession --wm, or FirstActs, started by tests/xsession alone."""
 
 import os
 import subprocess
@@ -16,13 +23,14 @@ from pathlib import Path
 
 from Xlib import display as xdisplay
 
-from orvanel_drivers import (ABOUT_WINDOW, BOX_TITLE, DARK_WARNING, DESIGN_FRAME, KEY_CHOOSER, KEY_LIST, KEY_OK,
-                             LIGHT_WARNING, MAIN_WINDOW, SCRIPT_BOX, SCRIPT_WINDOW, Session, WinePrefix,
-                             clear_clipboard, clipboard, script, until, xdotool)
+from orvanel_drivers import (ABOUT_WINDOW, BOX_TITLE, BUTTONS, DARK_WARNING, DESIGN_FRAME, KEY_CHOOSER, KEY_LIST,
+                             KEY_OK, LIGHT_WARNING, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, SCRIPT_WINDOW, Session,
+                             WineDesktop, WinePrefix, clear_clipboard, clipboard, script, shown_windows, slider_place,
+                             steady, until, xdotool)
 from window_pictures import fault_shown
 
-ZIP, LINUX_PROGRAM = sys.argv[1:3]
-del sys.argv[1:3]
+ZIP, LINUX_PROGRAM, PROBE = sys.argv[1:4]
+del sys.argv[1:4]
 # The display scales played at: Windows' own 100 %, and the 150 % of many laptops.
 SCALES = (1, 1.5)
 # The last picture of each window, for a person to look at.
@@ -210,6 +218,88 @@ class ZipPlayed(unittest.TestCase):
         registry = self.prefix.registry().lower()
         for trace in ("orvanel", "qtproject", "example.org"):
             self.assertNotIn(trace, registry)
+
+
+# The windows a player opens from the main window, each by one click on a button: the plan made
+# first, where a warning box needs one (a side spending more than its rank allows, with the
+# mouse), the button, the window's caption, and the key that closes it.
+FIRST_ACTS = {
+    "key chooser": ((), "Select Key", "Orvanel", "alt+F4"),
+    "About window": ((), "About", "Orvanel", "alt+F4"),
+    "script window": ((), "Create binds", "Orvanel", "alt+F4"),
+    "Light warning box": ((("rank", 0), ("slider", 1, 2)), "Create binds", BOX_TITLE, "Return"),
+    "Dark warning box": ((("button", "Dark Side"), ("rank", 1), ("slider", 8, 3)), "Create binds", BOX_TITLE,
+                         "Return"),
+}
+
+
+class FirstActs(unittest.TestCase):
+    """Each window as the player's first act after a fresh start, in Wine's own desktop, where no
+    window manager frames the windows: Wine draws each whole window, frame and title bar too."""
+
+    def setUp(self):
+        self.folder = Path(tempfile.mkdtemp(prefix="orvanel-first-"))
+        self.addCleanup(subprocess.run, ["rm", "-rf", str(self.folder)])
+        with zipfile.ZipFile(ZIP) as archive:
+            archive.extractall(self.folder / "zip")
+        self.program = self.folder / "zip" / "Orvanel" / "orvanel.exe"
+
+    def test_each_window_painted_from_its_first_showing(self):
+        for scale in SCALES:
+            desktop = WineDesktop(self.folder / f"wine-{scale:.0%}", (1920, 1080), round(scale * 100), PROBE)
+            try:
+                for name, act in FIRST_ACTS.items():
+                    with self.subTest(scale=scale, window=name):
+                        self.open_first(desktop, name, *act)
+            finally:
+                desktop.stop()
+
+    def look(self, window, name):
+        """The window painted within a few seconds of being listed, and still painted a moment
+        later."""
+        path = PICTURES / f"first-{name.replace(' ', '-').replace('%', '')}.png"
+        try:
+            until(lambda: fault_shown(window, path) is None, f"the {name} painted", timeout=5)
+            steady(lambda: fault_shown(window, path) is None, f"the {name} painted")
+        except AssertionError:
+            self.fail(f"the {name} is not shown right: {fault_shown(window, path)} ({path})")
+
+    def open_first(self, desktop, name, plan, button, caption, closing):
+        name = f"{name} at {desktop.scale:.0%}"
+        process = desktop.prefix.start(self.program, cwd=self.program.parent, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+        try:
+            main = until(lambda: shown_windows("Orvanel"), "the main window", timeout=60)[0]
+            self.look(main, f"main window before the {name}")
+            # Where the main window's own area is, as Windows reports it; the probe sends the program
+            # nothing.
+            _, windows = desktop.read()
+            client = next(client for _, client, title in windows.values() if title == "Orvanel")
+            for step, *what in plan:
+                if step == "rank":
+                    desktop.click(client, RANK_LIST)
+                    xdotool("key", "--delay", 30, "Home", *["Down"] * what[0], "Return")
+                elif step == "slider":
+                    place = slider_place(what[0])
+                    xdotool("mousemove", client[0] + round(place[0] * desktop.scale),
+                            client[1] + round(place[1] * desktop.scale))
+                    xdotool("click", "--repeat", what[1], "--delay", 50, 4)
+                else:
+                    desktop.click(client, BUTTONS[what[0]])
+            known = set(shown_windows(caption))
+            for showing in ("first", "again"):
+                desktop.click(client, BUTTONS[button])
+                window = until(lambda: next((w for w in shown_windows(caption) if w not in known), None),
+                               f"the {name} listed", timeout=30)
+                self.look(window, f"{name}, {showing}")
+                xdotool("key", closing)
+                until(lambda: window not in shown_windows(caption), f"the {name} to close")
+            desktop.click(client, BUTTONS["Exit"])
+            self.assertEqual(process.wait(timeout=30), 0)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
 
 
 if __name__ == "__main__":

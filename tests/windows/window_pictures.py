@@ -3,7 +3,10 @@ a window that another one covers, or that is painted solid black or left one bla
 it. A picture is taken from the screen (the root window) at the window's place, so it is what a
 player sees there. A picture of the window's own drawable would not do: the X server keeps no
 copy of the covered parts of a window and reads them back black, so a painted window that merely
-lies under another one would look unpainted."""
+lies under another one would look unpainted. Nor would a picture that a tool puts together
+window by window, as xwd does where windows have colormaps of their own (Wine gives its windows
+one): it reads every window of a colormap through the lowest of them, and a window stacked over
+another one of the program's comes out black, while the screen shows it painted."""
 
 import struct
 import zlib
@@ -88,14 +91,16 @@ def fault(picture):
 
 def covering(window):
     """The shown top-level windows stacked above the window's own (its frame, under a window
-    manager) that overlap it on the screen."""
+    manager) that overlap it on the screen. In Wine's own desktop the top-level windows are the
+    desktop window's children."""
     x = xdisplay.Display()
     try:
         root = x.screen().root
         top = x.create_resource_object("window", window)
-        while top.query_tree().parent.id != root.id:
-            top = top.query_tree().parent
-        stack = root.query_tree().children  # bottom to top
+        parent = top.query_tree().parent
+        while parent.id != root.id and not (parent.get_wm_name() or "").endswith("Wine desktop"):
+            top, parent = parent, parent.query_tree().parent
+        stack = parent.query_tree().children  # bottom to top
 
         def area(w):
             geometry = w.get_geometry()
