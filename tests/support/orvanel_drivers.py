@@ -257,19 +257,9 @@ class Session:
     # The end.
 
     def close_with_title_bar(self, window):
-        """What the title bar's close box does: the window is asked to close. With the
-        accessibility bus up in a fresh X server, the toolkit now and then lets the first such
-        request pass unheeded (about one run in twenty, with or without other input before it);
-        a second request, as a player would click again, is heeded."""
-        self.ask_to_close(window)
-        try:
-            self.process.wait(timeout=3)
-        except subprocess.TimeoutExpired:
-            self.ask_to_close(window)
-
-    def ask_to_close(self, window):
-        """Under a window manager, as its close box does: the manager is asked to close the
-        window and asks the program in turn. On a bare X server the program is asked directly."""
+        """What the title bar's close box does: the window is asked to close. Under a window
+        manager the manager is asked, and asks the program in turn; on a bare X server the program
+        is asked directly."""
         x = xdisplay.Display()
         root = x.screen().root
         target = x.create_resource_object("window", window)
@@ -282,12 +272,16 @@ class Session:
             event = protocol.event.ClientMessage(window=target, client_type=x.intern_atom("WM_PROTOCOLS"),
                                                  data=(32, [x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
             target.send_event(event)
-        x.flush()
+        # A round trip before the connection closes: the X server drops what a client sent and had
+        # not yet been handled when the client hangs up, as it does on a busy machine.
+        x.sync()
         x.close()
 
     def wait_end(self):
+        """The program's exit status, once it has ended by itself."""
         try:
-            return self.process.wait(timeout=10)
+            until(lambda: self.process.poll() is not None, "the program to end")
+            return self.process.returncode
         finally:
             self.left_behind = os.listdir(self.home.name) + os.listdir(self.cwd.name)
 
