@@ -54,6 +54,11 @@ TOOLKIT_WARNINGS = [
     # The reader asks for the program's keys over D-Bus, and the toolkit waits for its answer a
     # while; when it comes too late, Qt's bridge reports the timeout (qspiapplicationadaptor.cpp).
     re.compile(r'^QSpiApplication::keyEventError  "org\.freedesktop\.DBus\.Error\.NoReply" .*$'),
+    # The bridge holds each key until the reader's answer for it comes, and takes every answer for
+    # the key held longest. When one answer is too late, the bridge lets every key it holds through
+    # at once; the answers still due for those keys then find none held, and the bridge says so
+    # (qspiapplicationadaptor.cpp).
+    re.compile(r"^QSpiApplication::notifyKeyboardListenerCallback with no queued key called$"),
     # A list view counts only its rows as its children, but the widgets inside it, such as the box
     # that holds its scroll bar, name it as their parent; Qt's table and list interface warns when
     # the reader asks such a widget for its place among the list's children (itemviews.cpp), as
@@ -168,7 +173,8 @@ class HeardTest(unittest.TestCase):
         self.assertEqual(self.listener.next(len(utterances)), list(utterances))
 
     def press(self, key):
-        """One key; Orca stops what it is saying at the next, so the test waits for it first."""
+        """One key. Orca stops what it is saying at the next key: the caller hears out what this one
+        caused before it presses another."""
         xdotool("key", key)
 
     def tab_over_sliders(self, count):
