@@ -2,7 +2,7 @@
 the built program, orca and speech-dispatcher in the private X session, driven by the keys (and
 the mouse where a player uses it). speech-dispatcher's generic module writes each utterance to a
 file instead of handing it to a synthesizer, so no sound device is needed. Started through
-tests/xsession --wm --bus:
+tests/support/xsession --wm --bus:
     test_screen_reader.py PROGRAM"""
 
 import json

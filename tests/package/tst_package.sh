@@ -115,7 +115,7 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
 [[ -f $root/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] || fail "Icon=$icon is not an installed icon"
 
 # The installed program, as a desktop starts it, with a home of its own, in a private X server
-# with a D-Bus session of its own (tests/xsession, which also ends the program if it is left running).
+# with a D-Bus session of its own (tests/support/xsession, which also ends the program if it is left running).
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -138,6 +138,6 @@ start_and_exit() {
     [[ $status == 0 ]] || fail "the program ended with status $status"
 }
 export -f start_and_exit fail
-"$(dirname "$0")/../xsession" --bus \
+"$(dirname "$0")/../support/xsession" --bus \
     bash -euo pipefail -c 'start_and_exit "$@"' _ "$root/usr/bin/orvanel" "$work/orvanel.log"
 echo "The installed program showed its window and ended with status 0 after Exit."

@@ -2,7 +2,7 @@
 Wine's own desktop with its taskbar: Wine places and sizes the windows as Windows does, with no X
 window manager. Every window's frame lies inside the work area, as Windows reports them to a
 program aware of the scale, and the player reaches "Create binds" with the mouse, scrolling where
-the main window had to be made smaller. Started by tests/xsession --screen 1920x1080; run as:
+the main window had to be made smaller. Started by tests/support/xsession --screen 1920x1080; run as:
 test_screens.py ZIP FRAMES_PROBE"""
 
 import subprocess

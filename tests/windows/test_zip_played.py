@@ -3,7 +3,7 @@ non-ASCII letters, orvanel.exe started under Wine in a private X server with a w
 played through the screen, the mouse, the keyboard and the clipboard alone, at Windows' display
 scales of 100 % and 150 %. Every window it opens is painted, as the screen shows it. The script it
 writes is the Linux program's for the same plan, Exit ends it with status 0, and it leaves no file
-and no registry key behind. Started by tests/xsession --wm; run as:
+and no registry key behind. Started by tests/support/xsession --wm; run as:
 test_zip_played.py ZIP LINUX_PROGRAM"""
 
 import os
