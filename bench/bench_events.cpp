@@ -68,38 +68,38 @@ void BenchEvents::cleanup()
     windows.reset();
 }
 
-// Light Absorb (slot 4) stepping through its levels: one change, both sides summed and shown.
+// Light Force Speed (slot 4) stepping through its levels: one change, both sides summed and shown.
 void BenchEvents::slider_move()
 {
-    QSlider *absorb = trackbar(4);
+    QSlider *speed = trackbar(4);
     const QString before = points_left(TSide::Light);
     int level = 0;
     QBENCHMARK
     {
         level = (level + 1) % 4;
-        absorb->setValue(level);
+        speed->setValue(level);
     }
-    absorb->setValue(1);
+    speed->setValue(1);
     QVERIFY(points_left(TSide::Light) != before);
 }
 
-// The player's own move: an arrow key on the focused Absorb slider, up and down in turn, with what
+// The player's own move: an arrow key on the focused Force Speed slider, up and down in turn, with what
 // the screen reader is told once the key is handled (the level and the points left), if one runs.
 void BenchEvents::slider_key()
 {
-    QSlider *absorb = trackbar(4);
-    absorb->setFocus();
+    QSlider *speed = trackbar(4);
+    speed->setFocus();
     QSignalSpy told(Form1->findChild<TAnnouncer *>(), &TAnnouncer::announced);
     const bool reader = QAccessible::isActive();
     int presses = 0;
     QBENCHMARK
     {
-        QTest::keyClick(absorb, presses++ % 2 ? Qt::Key_Left : Qt::Key_Right);
+        QTest::keyClick(speed, presses++ % 2 ? Qt::Key_Left : Qt::Key_Right);
         // The level is said once the move has settled, a turn or two of the event loop later.
         for (int round = 0; round < 4 && (!reader || told.count() < presses); ++round)
             QCoreApplication::processEvents();
     }
-    QCOMPARE(absorb->value(), presses % 2);
+    QCOMPARE(speed->value(), presses % 2);
     QCOMPARE(told.count(), reader ? presses : 0);
 }
 
