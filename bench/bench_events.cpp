@@ -9,6 +9,7 @@
 #include "announcer.h"
 #include "application.h"
 #include "gui_helpers.h"
+#include "window_test.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -35,38 +36,15 @@ QString points_left(TSide side)
 
 } // namespace
 
-class BenchEvents : public QObject {
+class BenchEvents : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void slider_move();
     void slider_key();
     void saber_clear_nested();
     void create_binds();
-
-private:
-    std::unique_ptr<TWindowSet> windows;
 };
-
-void BenchEvents::initTestCase()
-{
-    if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
-        QTRY_VERIFY(QAccessible::isActive());
-}
-
-void BenchEvents::init()
-{
-    QVERIFY(show_main_window(windows));
-}
-
-void BenchEvents::cleanup()
-{
-    windows.reset();
-}
 
 // Light Force Speed (slot 4) stepping through its levels: one change, both sides summed and shown.
 void BenchEvents::slider_move()

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 // The colours the windows are designed with.
@@ -66,7 +67,7 @@ inline QColor text_colour(const QWidget *widget)
 }
 
 // Answers every modal box that comes up while it lives, with its OK button, and keeps what
-// each one said.
+// each one said; seen, where given, looks at each box before it is answered.
 class ModalAnswerer : public QObject {
 public:
     struct Box {
@@ -75,13 +76,15 @@ public:
         QPoint centre;
     };
 
-    ModalAnswerer()
+    explicit ModalAnswerer(std::function<void(QMessageBox *)> seen = nullptr)
     {
-        connect(&timer, &QTimer::timeout, this, [this] {
+        connect(&timer, &QTimer::timeout, this, [this, seen] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
             boxes.push_back({ box->windowTitle(), box->text(), box->frameGeometry().center() });
+            if (seen)
+                seen(box);
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         });
         timer.start(5);

@@ -4,6 +4,7 @@
 #include "Unit4.h"
 #include "application.h"
 #include "gui_helpers.h"
+#include "window_test.h"
 #include "shell.h"
 
 #include <QLabel>
@@ -53,12 +54,18 @@ void move_pointer(TForm *window, const QString &target)
 
 } // namespace
 
-class TestAbout : public QObject {
+// One window set for the whole class: the link's states carry from one test to the next, as they
+// do for a player.
+class TestAbout : public WindowTest {
     Q_OBJECT
 
+public:
+    TestAbout()
+        : WindowTest(Made::Once)
+    {
+    }
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void about_shows_the_window_with_a_black_link();
     void credit_line_shows_the_version_and_fits();
     void hover_data();
@@ -69,22 +76,7 @@ private slots:
     void bare_window_beyond_the_controls_data();
     void bare_window_beyond_the_controls();
     void about_again_and_close_keep_the_link_state();
-
-private:
-    std::unique_ptr<TWindowSet> windows;
-    RecordingShell recorder;
 };
-
-void TestAbout::initTestCase()
-{
-    set_shell(&recorder);
-    QVERIFY(show_main_window(windows));
-}
-
-void TestAbout::cleanupTestCase()
-{
-    set_shell(nullptr);
-}
 
 void TestAbout::about_shows_the_window_with_a_black_link()
 {
@@ -172,14 +164,14 @@ void TestAbout::link_click()
     QFETCH(int, opened);
     Form4->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form4));
-    recorder.opened.clear();
+    shell.opened.clear();
     const QPoint place = Form4->pos();
 
     QLabel *label = link(Form4);
     QTest::mousePress(label, button, {}, label->rect().center());
     QTest::mouseRelease(label, button, {}, released_on_link ? label->rect().center() : QPoint(-10, -10));
 
-    QCOMPARE(recorder.opened, QStringList(opened, web_address()));
+    QCOMPARE(shell.opened, QStringList(opened, web_address()));
     QVERIFY(Form4->isVisible());
     QCOMPARE(Form4->pos(), place);
 }

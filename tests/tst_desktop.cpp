@@ -5,6 +5,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "application.h"
+#include "gui_helpers.h"
 
 #include <QMessageBox>
 #include <QTest>
@@ -37,15 +38,7 @@ void TestDesktop::every_window_has_the_icon()
     }
 
     QIcon box_icon;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box && box->isVisible()) {
-            box_icon = box->windowHandle()->icon();
-            box->accept();
-        }
-    });
-    answer.start(5);
+    ModalAnswerer answerer([&](QMessageBox *box) { box_icon = box->windowHandle()->icon(); });
     message_box(Form1, QStringLiteral("A message"));
     QVERIFY(!box_icon.pixmap(48).isNull());
 }

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "gui_helpers.h"
+#include "window_test.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -38,13 +39,10 @@ protected:
 
 } // namespace
 
-class TestScriptWindow : public QObject {
+class TestScriptWindow : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void layout();
     void first_drawn_with_the_script();
     void copy_gives_the_three_lines();
@@ -53,20 +51,7 @@ private slots:
     void tab_moves_on_data();
     void tab_moves_on();
     void selection_shown_only_with_the_focus();
-
-private:
-    std::unique_ptr<TWindowSet> windows;
 };
-
-void TestScriptWindow::init()
-{
-    QVERIFY(show_main_window(windows));
-}
-
-void TestScriptWindow::cleanup()
-{
-    windows.reset();
-}
 
 void TestScriptWindow::layout()
 {
