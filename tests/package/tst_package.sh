@@ -13,21 +13,14 @@ id=$3
 source=$4
 built=$5
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=helpers.sh
+source "$(dirname "$0")/helpers.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # cpack's scratch folder and the package stay inside the build folder.
-rm -rf "$out"
-cpack --config "$build/CPackConfig.cmake" -B "$out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack failed"; }
-debs=("$out"/*.deb)
-[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "expected one Debian package, found: ${debs[*]}"
-deb=${debs[0]}
+make_deb "$build" "$out"
 
 # What a desktop looks for, the manual page and the changelog, under the package's /usr and under
 # a plain install's prefix. A plain install carries the licence as LICENSE; the Debian package

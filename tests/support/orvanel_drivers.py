@@ -58,6 +58,18 @@ def script(light, dark, key):
             f"bind {key} vstr fstn")
 
 
+# Light at Initiate (5 points) with Force Jump raised to 3, which spends 8, and the Dark build as it
+# starts: "Create binds" warns about the Light side alone and writes this script.
+LIGHT_OVERSPENT_SCRIPT = script("1-1-030000000000000000", "7-2-010000000000000000", "A")
+
+
+def inside(frame, area):
+    """Whether a rectangle lies inside another; both as x, y, width, height."""
+    x, y, width, height = frame
+    left, top, area_width, area_height = area
+    return left <= x and top <= y and x + width <= left + area_width and y + height <= top + area_height
+
+
 def until(condition, what, timeout=10.0):
     """condition's first true result, asked every 50 ms; a failure names what was awaited once the
     timeout in seconds has passed."""
@@ -108,7 +120,9 @@ def stop(process, grace=5):
 
 class Session:
     """One run of the program (ORVANEL_PROGRAM unless given), in a home and working folder of its
-    own."""
+    own. At a display scale other than 1, the controls' designed places are scaled with it."""
+
+    scale = 1
 
     def __init__(self, output=None, program=None, **settings):
         """settings: environment variables to set, or to unset where None; output: a file for
@@ -175,14 +189,17 @@ class Session:
 
     # The mouse and the keyboard.
 
+    def scaled(self, place, rounding=0):
+        return tuple(round(value * self.scale) + rounding for value in place)
+
     def click(self, window, place, button=1):
-        xdotool("mousemove", "--window", window, *place, "click", button)
+        xdotool("mousemove", "--window", window, *self.scaled(place), "click", button)
 
     def press(self, name):
         self.click(self.main, BUTTONS[name])
 
     def wheel_up(self, window, place, notches):
-        xdotool("mousemove", "--window", window, *place)
+        xdotool("mousemove", "--window", window, *self.scaled(place))
         for _ in range(notches):
             xdotool("click", 4)
 

@@ -53,15 +53,6 @@ class WineSession(Session):
                 return window
         return None
 
-    def scaled(self, place, rounding=0):
-        return tuple(round(value * self.scale) + rounding for value in place)
-
-    def click(self, window, place, button=1):
-        super().click(window, self.scaled(place), button)
-
-    def wheel_up(self, window, place, notches):
-        super().wheel_up(window, self.scaled(place), notches)
-
     def look(self, window, name):
         """The window as the screen shows it: on top, as it opened, and painted, neither black nor
         blank."""
