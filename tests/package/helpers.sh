@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the package tests share; each sources this file.
 
 fail() {
@@ -15,5 +16,6 @@ make_deb() {
         { cat "$out.log"; fail "cpack failed for $from"; }
     debs=("$out"/*.deb)
     [[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "expected one Debian package, found: ${debs[*]}"
+    # shellcheck disable=SC2034 # read by the caller
     deb=${debs[0]}
 }

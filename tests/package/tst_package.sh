@@ -13,7 +13,7 @@ id=$3
 source=$4
 built=$5
 
-# shellcheck source=helpers.sh
+# shellcheck source-path=SCRIPTDIR source=helpers.sh
 source "$(dirname "$0")/helpers.sh"
 
 work=$(mktemp -d)

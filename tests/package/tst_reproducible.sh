@@ -11,7 +11,7 @@ first=$2
 copy=$3
 epoch=$4
 
-# shellcheck source=helpers.sh
+# shellcheck source-path=SCRIPTDIR source=helpers.sh
 source "$(dirname "$0")/helpers.sh"
 
 work=$(mktemp -d)

@@ -12,7 +12,7 @@ source=$2
 copy=$3
 name=$4
 
-# shellcheck source=helpers.sh
+# shellcheck source-path=SCRIPTDIR source=helpers.sh
 source "$(dirname "$0")/helpers.sh"
 
 rm -rf "$copy"
