@@ -21,6 +21,10 @@
 #include <functional>
 #include <memory>
 
+// How long a window test waits at the most, in milliseconds, for a window to be shown or anything
+// else to come about: what the sanitizer build needs on a busy machine.
+inline constexpr int patience = 60000;
+
 // The colours the windows are designed with.
 inline const QColor blue(0, 0, 255);
 inline const QColor red(255, 0, 0);
@@ -35,9 +39,9 @@ enum class Shown { OnScreen, WithKeyboard };
     windows = std::make_unique<TWindowSet>();
     Form1->show();
     if (shown == Shown::OnScreen)
-        return QTest::qWaitForWindowExposed(Form1);
+        return QTest::qWaitForWindowExposed(Form1, patience);
     Form1->activateWindow();
-    return QTest::qWaitForWindowActive(Form1);
+    return QTest::qWaitForWindowActive(Form1, patience);
 }
 
 template <typename T = QWidget> T *control(QWidget *window, const QString &name)

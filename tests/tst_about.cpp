@@ -4,8 +4,8 @@
 #include "Unit4.h"
 #include "application.h"
 #include "gui_helpers.h"
-#include "window_test.h"
 #include "shell.h"
+#include "window_test.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -82,7 +82,7 @@ void TestAbout::about_shows_the_window_with_a_black_link()
 {
     QVERIFY(Form4->isHidden());
     click(Form1, "Button7");
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     QCOMPARE(link(Form4)->text(), web_address());
     QCOMPARE(link_colour(Form4), black);
     QCOMPARE(pointer(Form4), Qt::ArrowCursor);
@@ -135,7 +135,7 @@ void TestAbout::hover()
     QFETCH(QStringList, path);
     QFETCH(bool, blue_hand);
     Form4->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     move_pointer(Form4, QStringLiteral("surface"));
     QCOMPARE(link_colour(Form4), black);
 
@@ -163,7 +163,7 @@ void TestAbout::link_click()
     QFETCH(bool, released_on_link);
     QFETCH(int, opened);
     Form4->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     shell.opened.clear();
     const QPoint place = Form4->pos();
 
@@ -179,7 +179,7 @@ void TestAbout::link_click()
 void TestAbout::the_two_links_keep_their_own_states()
 {
     Form4->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     move_pointer(Form1, QStringLiteral("surface"));
     move_pointer(Form4, QStringLiteral("surface"));
 
@@ -217,12 +217,12 @@ void TestAbout::bare_window_beyond_the_controls()
     QFETCH(int, form);
     TForm *window = form == 1 ? static_cast<TForm *>(Form1) : static_cast<TForm *>(Form4);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, patience));
     const QSize designed = window->size();
     const auto restore = qScopeGuard([&] { window->resize(designed); });
     window->resize(window->surface()->size() + QSize(60, 60));
     QWidget *viewport = window->scroll_area()->viewport();
-    QTRY_VERIFY(viewport->width() > window->surface()->width() + 30);
+    QTRY_VERIFY_WITH_TIMEOUT(viewport->width() > window->surface()->width() + 30, patience);
     const QPoint beyond(window->surface()->width() + 20, 10);
     QCOMPARE(viewport->childAt(beyond), nullptr);
 
@@ -238,7 +238,7 @@ void TestAbout::bare_window_beyond_the_controls()
 void TestAbout::about_again_and_close_keep_the_link_state()
 {
     Form4->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     move_pointer(Form4, QStringLiteral("Label76"));
     const QPoint place = Form4->pos();
 
@@ -250,7 +250,7 @@ void TestAbout::about_again_and_close_keep_the_link_state()
     click(Form4, "Button1");
     QVERIFY(Form4->isHidden());
     click(Form1, "Button7");
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     QCOMPARE(link_colour(Form4), blue);
     QCOMPARE(pointer(Form4), Qt::PointingHandCursor);
 

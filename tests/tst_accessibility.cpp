@@ -348,7 +348,7 @@ void TestAccessibility::key_told_with_its_controls()
     QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: A"));
     Form3->show();
     Form3->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QVERIFY(QTest::qWaitForWindowActive(Form3, patience));
     QCOMPARE(focus(list), QString("A, current key"));
     list->setCurrentRow(3);
     QCOMPARE(focus(ok), QString());
@@ -356,10 +356,10 @@ void TestAccessibility::key_told_with_its_controls()
     // Closed without "Ok", the chooser keeps its row, and says both again when it opens.
     Form3->hide();
     Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(QTest::qWaitForWindowActive(Form1, patience));
     Form3->show();
     Form3->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QVERIFY(QTest::qWaitForWindowActive(Form3, patience));
     QCOMPARE(focus(list), QString("D, current key A"));
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: D"));

@@ -5,7 +5,6 @@
 
 #include <QTest>
 
-
 namespace {
 
 QString levels_of(const TBuild &build)

@@ -31,7 +31,7 @@ void TestDesktop::every_window_has_the_icon()
     for (QWidget *window : { static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2),
              static_cast<QWidget *>(Form3), static_cast<QWidget *>(Form4) }) {
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, patience));
         // What the window system is given for the window, not only what the widget would draw.
         const QIcon icon = window->windowHandle()->icon();
         QVERIFY2(!icon.pixmap(48).isNull(), window->metaObject()->className());

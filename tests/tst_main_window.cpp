@@ -547,9 +547,9 @@ void TestMainWindow::link_hover_and_click()
 void TestMainWindow::secondary_windows_shown_in_place()
 {
     click(Form1, "Button5");
-    QVERIFY(QTest::qWaitForWindowExposed(Form3));
+    QVERIFY(QTest::qWaitForWindowExposed(Form3, patience));
     click(Form1, "Button7");
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     QCOMPARE(Form3->pos(), QPoint(511, 254));
     QCOMPARE(Form4->pos(), QPoint(522, 247));
     Form3->move(600, 300);
@@ -586,7 +586,7 @@ void TestMainWindow::scroll_bars_reach_the_controls()
     QVERIFY(!Form1->scroll_area()->horizontalScrollBar()->isVisible());
     QVERIFY(!Form1->scroll_area()->verticalScrollBar()->isVisible());
     Form1->resize(400, 300);
-    QTRY_VERIFY(Form1->scroll_area()->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->scroll_area()->horizontalScrollBar()->isVisible(), patience);
     QVERIFY(Form1->scroll_area()->verticalScrollBar()->isVisible());
     QCOMPARE(control(Form1, "Button6")->pos(), QPoint(728, 512)); // nothing moves
 }

@@ -73,8 +73,8 @@ void TestScriptWindow::first_drawn_with_the_script()
     FirstPaint first;
     box()->viewport()->installEventFilter(&first);
     create_binds();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
-    QTRY_VERIFY(!first.text.isNull());
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, patience));
+    QTRY_VERIFY_WITH_TIMEOUT(!first.text.isNull(), patience);
     QVERIFY(first.text.startsWith("set fstn \"set forcepowers 7-1-010000000000000000; "));
     QVERIFY(!first.text.contains("RichEdit1"));
 }
@@ -84,7 +84,7 @@ void TestScriptWindow::first_drawn_with_the_script()
 void TestScriptWindow::copy_gives_the_three_lines()
 {
     create_binds();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, patience));
     box()->setFocus();
     QTest::keySequence(box(), QKeySequence::SelectAll);
     QTest::keySequence(box(), QKeySequence::Copy);
@@ -107,7 +107,7 @@ void TestScriptWindow::close_button_and_title_bar_hide_alike()
 {
     QFETCH(bool, title_bar);
     create_binds();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, patience));
     QTest::keyClicks(box(), "edited");
     const std::string edited = Form2->script();
     if (title_bar)
@@ -137,7 +137,7 @@ void TestScriptWindow::tab_moves_on()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     create_binds();
-    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QVERIFY(QTest::qWaitForWindowActive(Form2, patience));
     box()->setFocus();
     QTest::keyClick(box(), Qt::Key_End);
     const std::string before = Form2->script();
@@ -154,7 +154,7 @@ void TestScriptWindow::tab_moves_on()
 void TestScriptWindow::selection_shown_only_with_the_focus()
 {
     create_binds();
-    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QVERIFY(QTest::qWaitForWindowActive(Form2, patience));
     const QColor highlight = box()->palette().color(QPalette::Active, QPalette::Highlight);
     const auto highlighted = [highlight](const QImage &picture) {
         int count = 0;

@@ -33,7 +33,7 @@ private slots:
     void initTestCase()
     {
         if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
-            QTRY_VERIFY(QAccessible::isActive());
+            QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), patience);
         set_shell(&shell);
         if (made == Made::Once)
             QVERIFY(show_main_window(windows, shown));

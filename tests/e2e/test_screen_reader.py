@@ -15,13 +15,10 @@ import unittest
 
 import pyatspi
 
-from orvanel_drivers import RANK_LIST, slider_place, stop, until, xdotool
+from orvanel_drivers import RANK_LIST, ended, slider_place, stop, until, xdotool
 
 PROGRAM = None  # set from the command line
 VERSION = os.environ.get("ORVANEL_VERSION")  # the program's, as its About window shows it
-
-# Orca is slow on a busy machine: each key waits for its answer, and it reads the whole window.
-PATIENCE = 30.0
 
 SLIDER_FOCUS = re.compile(r"^Light Side [A-Za-z ]+ slider \d\.$")
 COSTS = re.compile(r"^Level 1 costs \d+, level 2 costs \d+ more, level 3 costs \d+ more\. Points left: -?\d+\.$")
@@ -116,7 +113,7 @@ class Listener:
                                         "--log-dir", os.path.join(root, "speechd/log")],
                                        env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
         self.orca = None
-        until(lambda: os.path.exists(socket) or self.daemon.poll() is not None, "speech-dispatcher", PATIENCE)
+        until(lambda: os.path.exists(socket) or self.daemon.poll() is not None, "speech-dispatcher")
         if self.daemon.poll() is not None:
             raise AssertionError("speech-dispatcher did not start")
         self.orca = subprocess.Popen(["orca"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -133,7 +130,7 @@ class Listener:
         def enough():
             said = self.utterances()
             return said if len(said) >= self.heard + count else None
-        said = until(enough, f"{count} utterances after {self.utterances()[max(self.heard - 3, 0):]}", PATIENCE)
+        said = until(enough, f"{count} utterances after {self.utterances()[max(self.heard - 3, 0):]}")
         found = said[self.heard:self.heard + count]
         self.heard += count
         return found
@@ -143,7 +140,7 @@ class Listener:
         def seen():
             said = self.utterances()
             return utterance in said[self.heard:] and said
-        said = until(seen, repr(utterance), PATIENCE)
+        said = until(seen, repr(utterance))
         self.heard += said[self.heard:].index(utterance) + 1
 
     def close(self):
@@ -190,7 +187,7 @@ class HeardTest(unittest.TestCase):
         return found[0] if len(found) == 1 else None
 
     def wheel(self, place, button):
-        window = until(self.main_window, "the main window", PATIENCE)
+        window = until(self.main_window, "the main window")
         xdotool("mousemove", "--window", window, *place, "click", button)
 
     def click(self, place):
@@ -212,7 +209,7 @@ class HeardTest(unittest.TestCase):
                     extents = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                     return extents.x + extents.width // 2, extents.y + extents.height // 2
             return None
-        return until(find, f"the list item {name}", PATIENCE)
+        return until(find, f"the list item {name}")
 
     def test_a_whole_session_heard(self):
         heard = self.hears
@@ -423,7 +420,7 @@ class HeardTest(unittest.TestCase):
         self.press("Tab")
         heard("Exit push button.")
         self.press("space")
-        self.assertEqual(self.program.wait(timeout=PATIENCE), 0)
+        self.assertEqual(ended(self.program), 0)
         self.stderr.seek(0)
         self.assertEqual(toolkit_warnings_left_out(self.stderr.read()), "")
 

@@ -116,16 +116,16 @@ start_and_exit() {
     local program window status=0
     "$1" >"$2" 2>&1 &
     program=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orvanel$' | head -n 1) || true
-    [[ -n $window ]] || { cat "$2"; fail "the main window was not shown within 20 s"; }
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orvanel$' | head -n 1) || true
+    [[ -n $window ]] || { cat "$2"; fail "the main window was not shown within 60 s"; }
 
     # "Exit" (728,512, 81x33 in the window's client area), clicked in its middle.
     xdotool mousemove --window "$window" 768 528 click 1
-    for ((i = 0; i < 100; ++i)); do
-        kill -0 "$program" 2>/dev/null || break
+    local deadline=$((SECONDS + 60))
+    while kill -0 "$program" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "the program still runs 60 s after Exit was clicked"
         sleep 0.1
     done
-    kill -0 "$program" 2>/dev/null && fail "the program still runs 10 s after Exit was clicked"
     wait "$program" || status=$?
     cat "$2"
     [[ $status == 0 ]] || fail "the program ended with status $status"

@@ -70,7 +70,12 @@ def inside(frame, area):
     return left <= x and top <= y and x + width <= left + area_width and y + height <= top + area_height
 
 
-def until(condition, what, timeout=10.0):
+# How long a wait lasts at the most: what the sanitizer build needs on a busy machine, where a
+# window, an answer or an end can take seconds that take milliseconds on an idle one.
+DEADLINE = 60.0
+
+
+def until(condition, what, timeout=DEADLINE):
     """condition's first true result, asked every 50 ms; a failure names what was awaited once the
     timeout in seconds has passed."""
     deadline = time.monotonic() + timeout
@@ -80,6 +85,12 @@ def until(condition, what, timeout=10.0):
             return result
         time.sleep(0.05)
     raise AssertionError(f"timed out waiting for {what}")
+
+
+def ended(process, what="the program to end"):
+    """The exit status of a process that ends by itself."""
+    until(lambda: process.poll() is not None, what)
+    return process.returncode
 
 
 def xdotool(*args, check=True):
@@ -297,8 +308,7 @@ class Session:
     def wait_end(self):
         """The program's exit status, once it has ended by itself."""
         try:
-            until(lambda: self.process.poll() is not None, "the program to end")
-            return self.process.returncode
+            return ended(self.process)
         finally:
             self.left_behind = os.listdir(self.home.name) + os.listdir(self.cwd.name)
 

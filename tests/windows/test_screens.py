@@ -13,7 +13,7 @@ import zipfile
 from pathlib import Path
 
 from orvanel_drivers import (BUTTONS, LIGHT_OVERSPENT_SCRIPT, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, WinePrefix,
-                             clear_clipboard, clipboard, inside, slider_place, until, xdotool)
+                             clear_clipboard, clipboard, ended, inside, slider_place, until, xdotool)
 from window_pictures import fault, take_area
 
 ZIP, PROBE = sys.argv[1:3]
@@ -52,7 +52,8 @@ class Desktop:
         as left, top, right, bottom."""
         # Into a file: a pipe would stay open as long as the processes Wine starts beside the probe.
         with tempfile.TemporaryFile(mode="w+") as output:
-            self.prefix.start(PROBE, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.DEVNULL).wait(timeout=60)
+            ended(self.prefix.start(PROBE, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.DEVNULL),
+                  "the windows probe to end")
             output.seek(0)
             lines = output.read().splitlines()
         area, windows = None, {}
@@ -72,7 +73,7 @@ class Desktop:
             _, windows = self.read()
             return next((handle for handle, (_, _, title) in windows.items()
                          if title == caption and handle not in known), None)
-        return until(found, f"a new window captioned {caption}", timeout=60)
+        return until(found, f"a new window captioned {caption}")
 
     def stop(self):
         self.prefix.stop()
@@ -185,7 +186,7 @@ class ScreensUnderWine(unittest.TestCase):
             self.assertEqual(text, LIGHT_OVERSPENT_SCRIPT.replace("\r\n", "\n"))
 
             self.click(client, (BUTTONS["Exit"][0], row))
-            self.assertEqual(process.wait(timeout=30), 0)
+            self.assertEqual(ended(process), 0)
         finally:
             if process.poll() is None:
                 process.kill()
