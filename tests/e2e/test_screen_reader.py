@@ -138,6 +138,9 @@ class Listener:
     def wait_for(self, utterance):
         """Skips ahead to an utterance; for the start, before the program is up."""
         def seen():
+            # Orca ends at once where another Orca of the same user runs, in any session.
+            if self.orca.poll() is not None:
+                raise AssertionError(f"orca ended with status {self.orca.returncode} before saying {utterance!r}")
             said = self.utterances()
             return utterance in said[self.heard:] and said
         said = until(seen, repr(utterance))
