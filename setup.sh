@@ -16,7 +16,7 @@ cd "$(dirname "$0")"
 # Liberation Sans stands in for the windows' designed face; DejaVu keeps the tests' text the same.
 build_packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # For the tests alone: what cpack needs for a Debian package (dpkg-dev, file), lintian, which
-# judges that package as Debian would, the metadata validators; for tests/xsession a private X server, a window manager and the tool that sees it
+# judges that package as Debian would, the metadata validators; for tests/support/xsession a private X server, a window manager and the tool that sees it
 # ready, and the session and accessibility buses; the mouse, keys, clipboard and accessibility
 # bindings the player's sessions are driven through; strace, which watches that the program
 # writes no file and opens no network socket; and the screen reader a blind player hears the

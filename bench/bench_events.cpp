@@ -9,6 +9,7 @@
 #include "announcer.h"
 #include "application.h"
 #include "gui_helpers.h"
+#include "window_test.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -35,71 +36,48 @@ QString points_left(TSide side)
 
 } // namespace
 
-class BenchEvents : public QObject {
+class BenchEvents : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void slider_move();
     void slider_key();
     void saber_clear_nested();
     void create_binds();
-
-private:
-    std::unique_ptr<TWindowSet> windows;
 };
 
-void BenchEvents::initTestCase()
-{
-    if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
-        QTRY_VERIFY(QAccessible::isActive());
-}
-
-void BenchEvents::init()
-{
-    QVERIFY(show_main_window(windows));
-}
-
-void BenchEvents::cleanup()
-{
-    windows.reset();
-}
-
-// Light Absorb (slot 4) stepping through its levels: one change, both sides summed and shown.
+// Light Force Speed (slot 4) stepping through its levels: one change, both sides summed and shown.
 void BenchEvents::slider_move()
 {
-    QSlider *absorb = trackbar(4);
+    QSlider *speed = trackbar(4);
     const QString before = points_left(TSide::Light);
     int level = 0;
     QBENCHMARK
     {
         level = (level + 1) % 4;
-        absorb->setValue(level);
+        speed->setValue(level);
     }
-    absorb->setValue(1);
+    speed->setValue(1);
     QVERIFY(points_left(TSide::Light) != before);
 }
 
-// The player's own move: an arrow key on the focused Absorb slider, up and down in turn, with what
+// The player's own move: an arrow key on the focused Force Speed slider, up and down in turn, with what
 // the screen reader is told once the key is handled (the level and the points left), if one runs.
 void BenchEvents::slider_key()
 {
-    QSlider *absorb = trackbar(4);
-    absorb->setFocus();
+    QSlider *speed = trackbar(4);
+    speed->setFocus();
     QSignalSpy told(Form1->findChild<TAnnouncer *>(), &TAnnouncer::announced);
     const bool reader = QAccessible::isActive();
     int presses = 0;
     QBENCHMARK
     {
-        QTest::keyClick(absorb, presses++ % 2 ? Qt::Key_Left : Qt::Key_Right);
+        QTest::keyClick(speed, presses++ % 2 ? Qt::Key_Left : Qt::Key_Right);
         // The level is said once the move has settled, a turn or two of the event loop later.
         for (int round = 0; round < 4 && (!reader || told.count() < presses); ++round)
             QCoreApplication::processEvents();
     }
-    QCOMPARE(absorb->value(), presses % 2);
+    QCOMPARE(speed->value(), presses % 2);
     QCOMPARE(told.count(), reader ? presses : 0);
 }
 

@@ -18,7 +18,12 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
+
+// How long a window test waits at the most, in milliseconds, for a window to be shown or anything
+// else to come about: what the sanitizer build needs on a busy machine.
+inline constexpr int patience = 60000;
 
 // The colours the windows are designed with.
 inline const QColor blue(0, 0, 255);
@@ -34,9 +39,9 @@ enum class Shown { OnScreen, WithKeyboard };
     windows = std::make_unique<TWindowSet>();
     Form1->show();
     if (shown == Shown::OnScreen)
-        return QTest::qWaitForWindowExposed(Form1);
+        return QTest::qWaitForWindowExposed(Form1, patience);
     Form1->activateWindow();
-    return QTest::qWaitForWindowActive(Form1);
+    return QTest::qWaitForWindowActive(Form1, patience);
 }
 
 template <typename T = QWidget> T *control(QWidget *window, const QString &name)
@@ -66,7 +71,7 @@ inline QColor text_colour(const QWidget *widget)
 }
 
 // Answers every modal box that comes up while it lives, with its OK button, and keeps what
-// each one said.
+// each one said; seen, where given, looks at each box before it is answered.
 class ModalAnswerer : public QObject {
 public:
     struct Box {
@@ -75,13 +80,15 @@ public:
         QPoint centre;
     };
 
-    ModalAnswerer()
+    explicit ModalAnswerer(std::function<void(QMessageBox *)> seen = nullptr)
     {
-        connect(&timer, &QTimer::timeout, this, [this] {
+        connect(&timer, &QTimer::timeout, this, [this, seen] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
             boxes.push_back({ box->windowTitle(), box->text(), box->frameGeometry().center() });
+            if (seen)
+                seen(box);
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         });
         timer.start(5);

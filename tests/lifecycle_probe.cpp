@@ -72,15 +72,7 @@ void session()
     click(Form1, "Button7");
     click(Form4, "Button1");
 
-    auto *answer = new QTimer(Form1);
-    QObject::connect(answer, &QTimer::timeout, [] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box && box->isVisible()) {
-            say("warning: " + box->text());
-            box->accept();
-        }
-    });
-    answer->start(10);
+    ModalAnswerer answerer([](QMessageBox *box) { say("warning: " + box->text()); });
     click(Form1, "Button1");
     for (const QString &line : QString::fromStdString(Form2->script()).split(QStringLiteral("\r\n")))
         say("script: " + line);
@@ -149,18 +141,20 @@ int main(int argc, char *argv[])
                           .toHex());
                 Form1->close();
             } else if (scenario == u"failure") {
-                QTimer::singleShot(50, [] {
-                    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                    if (box) {
-                        say("error box: " + box->windowTitle() + ": " + box->text());
-                        box->accept();
-                    }
-                });
-                QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
-                QTimer::singleShot(100, [] {
+                // The error box is answered once it shows; once it is gone, the loop goes on.
+                auto *answerer = new ModalAnswerer(
+                    [](QMessageBox *box) { say("error box: " + box->windowTitle() + ": " + box->text()); });
+                answerer->setParent(Form1);
+                auto *after_box = new QTimer(Form1);
+                QObject::connect(after_box, &QTimer::timeout, [answerer, after_box] {
+                    if (answerer->boxes.empty() || QApplication::activeModalWidget())
+                        return;
+                    after_box->stop();
                     say("loop goes on");
                     Form1->close();
                 });
+                after_box->start(10);
+                QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
             }
         });
         rc = application.exec();

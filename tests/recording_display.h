@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/build_model.h"
+#include "plans.h"
 
 #include <QString>
 #include <QStringList>
@@ -84,19 +85,20 @@ struct RecordedModel {
     TBuildModel model;
 };
 
-// Plays a line of moves: "L11=2" moves the Light slot 11 slider to 2, "Dr5" picks Dark rank
-// index 5, "R" presses "Reset all".
-inline void play(RecordedModel &m, const QString &ops)
+// Plays a plan's line of moves on the model, as its display reports them.
+inline void play(RecordedModel &m, const QString &plan)
 {
-    for (const QString &op : ops.split(u' ', Qt::SkipEmptyParts)) {
-        const TSide side = op.at(0) == u'L' ? TSide::Light : TSide::Dark;
-        if (op == u"R") {
+    for (const Move &move : moves(plan)) {
+        switch (move.kind) {
+        case Move::Kind::Reset:
             m.model.reset_all();
-        } else if (op.at(1) == u'r') {
-            m.model.rank_changed(side, op.mid(2).toInt());
-        } else {
-            const auto parts = op.mid(1).split(u'=');
-            m.display.move(side, parts.at(0).toInt(), parts.at(1).toInt());
+            break;
+        case Move::Kind::Rank:
+            m.model.rank_changed(move.side, move.number);
+            break;
+        case Move::Kind::Slider:
+            m.display.move(move.side, move.number, move.level);
+            break;
         }
     }
 }

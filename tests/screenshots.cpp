@@ -19,7 +19,7 @@ namespace {
 void save(QWidget *window, const QDir &folder, const QString &file)
 {
     window->show();
-    if (!QTest::qWaitForWindowExposed(window))
+    if (!QTest::qWaitForWindowExposed(window, patience))
         qFatal("window not shown");
     if (!window->grab().save(folder.filePath(file)))
         qFatal("cannot write %s", qPrintable(folder.filePath(file)));

@@ -5,6 +5,7 @@
 #include "application.h"
 #include "gui_helpers.h"
 #include "shell.h"
+#include "window_test.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -53,12 +54,18 @@ void move_pointer(TForm *window, const QString &target)
 
 } // namespace
 
-class TestAbout : public QObject {
+// One window set for the whole class: the link's states carry from one test to the next, as they
+// do for a player.
+class TestAbout : public WindowTest {
     Q_OBJECT
 
+public:
+    TestAbout()
+        : WindowTest(Made::Once)
+    {
+    }
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void about_shows_the_window_with_a_black_link();
     void credit_line_shows_the_version_and_fits();
     void hover_data();
@@ -69,28 +76,13 @@ private slots:
     void bare_window_beyond_the_controls_data();
     void bare_window_beyond_the_controls();
     void about_again_and_close_keep_the_link_state();
-
-private:
-    std::unique_ptr<TWindowSet> windows;
-    RecordingShell recorder;
 };
-
-void TestAbout::initTestCase()
-{
-    set_shell(&recorder);
-    QVERIFY(show_main_window(windows));
-}
-
-void TestAbout::cleanupTestCase()
-{
-    set_shell(nullptr);
-}
 
 void TestAbout::about_shows_the_window_with_a_black_link()
 {
     QVERIFY(Form4->isHidden());
     click(Form1, "Button7");
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     QCOMPARE(link(Form4)->text(), web_address());
     QCOMPARE(link_colour(Form4), black);
     QCOMPARE(pointer(Form4), Qt::ArrowCursor);
@@ -143,7 +135,7 @@ void TestAbout::hover()
     QFETCH(QStringList, path);
     QFETCH(bool, blue_hand);
     Form4->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     move_pointer(Form4, QStringLiteral("surface"));
     QCOMPARE(link_colour(Form4), black);
 
@@ -171,15 +163,15 @@ void TestAbout::link_click()
     QFETCH(bool, released_on_link);
     QFETCH(int, opened);
     Form4->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
-    recorder.opened.clear();
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
+    shell.opened.clear();
     const QPoint place = Form4->pos();
 
     QLabel *label = link(Form4);
     QTest::mousePress(label, button, {}, label->rect().center());
     QTest::mouseRelease(label, button, {}, released_on_link ? label->rect().center() : QPoint(-10, -10));
 
-    QCOMPARE(recorder.opened, QStringList(opened, web_address()));
+    QCOMPARE(shell.opened, QStringList(opened, web_address()));
     QVERIFY(Form4->isVisible());
     QCOMPARE(Form4->pos(), place);
 }
@@ -187,7 +179,7 @@ void TestAbout::link_click()
 void TestAbout::the_two_links_keep_their_own_states()
 {
     Form4->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     move_pointer(Form1, QStringLiteral("surface"));
     move_pointer(Form4, QStringLiteral("surface"));
 
@@ -225,12 +217,12 @@ void TestAbout::bare_window_beyond_the_controls()
     QFETCH(int, form);
     TForm *window = form == 1 ? static_cast<TForm *>(Form1) : static_cast<TForm *>(Form4);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, patience));
     const QSize designed = window->size();
     const auto restore = qScopeGuard([&] { window->resize(designed); });
     window->resize(window->surface()->size() + QSize(60, 60));
     QWidget *viewport = window->scroll_area()->viewport();
-    QTRY_VERIFY(viewport->width() > window->surface()->width() + 30);
+    QTRY_VERIFY_WITH_TIMEOUT(viewport->width() > window->surface()->width() + 30, patience);
     const QPoint beyond(window->surface()->width() + 20, 10);
     QCOMPARE(viewport->childAt(beyond), nullptr);
 
@@ -246,7 +238,7 @@ void TestAbout::bare_window_beyond_the_controls()
 void TestAbout::about_again_and_close_keep_the_link_state()
 {
     Form4->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     move_pointer(Form4, QStringLiteral("Label76"));
     const QPoint place = Form4->pos();
 
@@ -258,7 +250,7 @@ void TestAbout::about_again_and_close_keep_the_link_state()
     click(Form4, "Button1");
     QVERIFY(Form4->isHidden());
     click(Form1, "Button7");
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     QCOMPARE(link_colour(Form4), blue);
     QCOMPARE(pointer(Form4), Qt::PointingHandCursor);
 

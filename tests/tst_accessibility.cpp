@@ -7,6 +7,7 @@
 #include "Unit4.h"
 #include "announcer.h"
 #include "gui_helpers.h"
+#include "window_test.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -123,14 +124,19 @@ private:
 
 } // namespace
 
-class TestAccessibility : public QObject {
+// The toolkit tells a reader nothing, and the program tells it nothing, until its bridge to the
+// accessibility bus is up: the fixture waits for it. The window with the keyboard, as a reader
+// presents it.
+class TestAccessibility : public WindowTest {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    TestAccessibility()
+        : WindowTest(Made::EachTest, Shown::WithKeyboard)
+    {
+    }
 
+private slots:
     void controls_named_data();
     void controls_named();
     void every_slider_has_a_name_of_its_own();
@@ -144,27 +150,7 @@ private slots:
     void dialogs_to_a_reader();
     void events_bounded_data();
     void events_bounded();
-
-private:
-    std::unique_ptr<TWindowSet> windows;
 };
-
-// The toolkit tells a reader nothing, and the program tells it nothing, until its bridge to the
-// accessibility bus is up.
-void TestAccessibility::initTestCase()
-{
-    QTRY_VERIFY(QAccessible::isActive());
-}
-
-void TestAccessibility::init()
-{
-    QVERIFY(show_main_window(windows, Shown::WithKeyboard));
-}
-
-void TestAccessibility::cleanup()
-{
-    windows.reset();
-}
 
 void TestAccessibility::controls_named_data()
 {
@@ -362,7 +348,7 @@ void TestAccessibility::key_told_with_its_controls()
     QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: A"));
     Form3->show();
     Form3->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QVERIFY(QTest::qWaitForWindowActive(Form3, patience));
     QCOMPARE(focus(list), QString("A, current key"));
     list->setCurrentRow(3);
     QCOMPARE(focus(ok), QString());
@@ -370,10 +356,10 @@ void TestAccessibility::key_told_with_its_controls()
     // Closed without "Ok", the chooser keeps its row, and says both again when it opens.
     Form3->hide();
     Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(QTest::qWaitForWindowActive(Form1, patience));
     Form3->show();
     Form3->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QVERIFY(QTest::qWaitForWindowActive(Form3, patience));
     QCOMPARE(focus(list), QString("D, current key A"));
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(accessible(button, QAccessible::Description), QString("Current Key: D"));

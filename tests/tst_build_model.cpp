@@ -5,8 +5,6 @@
 
 #include <QTest>
 
-#include <random>
-
 namespace {
 
 QString levels_of(const TBuild &build)
@@ -235,24 +233,11 @@ void TestBuildModel::random_sequences_data()
 void TestBuildModel::random_sequences()
 {
     QFETCH(unsigned, seed);
-    std::mt19937 random(seed);
-    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    RandomMoves random(seed);
     RecordedModel plain(false);
     RecordedModel echoing(true);
     for (int step = 0; step < 3000; ++step) {
-        const TSide side = pick(0, 1) ? TSide::Light : TSide::Dark;
-        const int kind = pick(0, 19);
-        QString op;
-        if (kind == 0) {
-            op = QStringLiteral("R");
-        } else if (kind <= 3) {
-            op = QStringLiteral("%1r%2").arg(side == TSide::Light ? 'L' : 'D').arg(pick(-1, rank_count - 1));
-        } else {
-            op = QStringLiteral("%1%2=%3")
-                     .arg(side == TSide::Light ? 'L' : 'D')
-                     .arg(pick(1, slot_count))
-                     .arg(pick(0, 3));
-        }
+        const QString op = random.next(-1);
         for (RecordedModel *m : { &plain, &echoing }) {
             play(*m, op);
             check_end_state(*m);

@@ -5,6 +5,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "application.h"
+#include "gui_helpers.h"
 
 #include <QMessageBox>
 #include <QTest>
@@ -30,22 +31,14 @@ void TestDesktop::every_window_has_the_icon()
     for (QWidget *window : { static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2),
              static_cast<QWidget *>(Form3), static_cast<QWidget *>(Form4) }) {
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, patience));
         // What the window system is given for the window, not only what the widget would draw.
         const QIcon icon = window->windowHandle()->icon();
         QVERIFY2(!icon.pixmap(48).isNull(), window->metaObject()->className());
     }
 
     QIcon box_icon;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box && box->isVisible()) {
-            box_icon = box->windowHandle()->icon();
-            box->accept();
-        }
-    });
-    answer.start(5);
+    ModalAnswerer answerer([&](QMessageBox *box) { box_icon = box->windowHandle()->icon(); });
     message_box(Form1, QStringLiteral("A message"));
     QVERIFY(!box_icon.pixmap(48).isNull());
 }

@@ -2,6 +2,7 @@
 // both builds planned, a key chosen, the script made, "Exit") run by the lifecycle probe under
 // strace, with a home, a working folder and a session runtime folder of its own.
 #include "model/keys.h"
+#include "plans.h"
 #include "script/binds.h"
 #include "script/forces.h"
 
@@ -239,9 +240,7 @@ void TestFootprint::session_ran()
     dark[7] = 3; // Lightning
     const QString script = QString::fromStdString(create_binds(
         format_forces(TSide::Light, 6, light), format_forces(TSide::Dark, 1, dark), std::string(key_names[3]), true));
-    QStringList expected {
-        "warning: Warning: You spent more points than possible for the rank you selected. (Dark Side)"
-    };
+    QStringList expected { "warning: " + dark_warning };
     for (const QString &line : script.split(QStringLiteral("\r\n")))
         expected << "script: " + line;
     expected << "loop ended"

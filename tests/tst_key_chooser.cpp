@@ -82,7 +82,7 @@ void TestKeyChooser::initTestCase()
 bool TestKeyChooser::open_chooser()
 {
     click(Form1, "Button5");
-    return Form3->isVisible() && QTest::qWaitForWindowExposed(Form3);
+    return Form3->isVisible() && QTest::qWaitForWindowExposed(Form3, patience);
 }
 
 void TestKeyChooser::starts_hidden_with_the_keys_and_A_selected()

@@ -6,6 +6,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "gui_helpers.h"
+#include "window_test.h"
 
 #include <QSignalSpy>
 
@@ -18,39 +19,20 @@ bool activate(QWidget *window)
 {
     window->show();
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    return QTest::qWaitForWindowActive(window, patience);
 }
 
 } // namespace
 
-class TestKeyboard : public QObject {
+class TestKeyboard : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void enter_presses_the_focused_button_data();
     void enter_presses_the_focused_button();
     void enter_elsewhere_presses_nothing_data();
     void enter_elsewhere_presses_nothing();
-
-private:
-    std::unique_ptr<TWindowSet> windows;
-    RecordingShell recorder;
 };
-
-void TestKeyboard::init()
-{
-    set_shell(&recorder);
-    QVERIFY(show_main_window(windows));
-}
-
-void TestKeyboard::cleanup()
-{
-    windows.reset();
-    set_shell(nullptr);
-}
 
 void TestKeyboard::enter_presses_the_focused_button_data()
 {

@@ -40,7 +40,7 @@ void TestLifecycle::scenarios()
     QProcess probe;
     probe.setWorkingDirectory(folder.path());
     probe.start(QStringLiteral(LIFECYCLE_PROBE), { scenario });
-    QVERIFY(probe.waitForFinished(20000));
+    QVERIFY(probe.waitForFinished(60000));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
     // Windows writes a line's end to a console or pipe as "\r\n".

@@ -6,8 +6,10 @@
 #include "Unit4.h"
 #include "announcer.h"
 #include "gui_helpers.h"
+#include "plans.h"
 #include "script/binds.h"
 #include "script/forces.h"
+#include "window_test.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -21,7 +23,6 @@
 #include <QStyleOptionSlider>
 
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -53,20 +54,20 @@ void choose_rank(QComboBox *ranks, int index)
         QTest::keyClick(ranks, ranks->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
 }
 
-// "L11=2" moves the Light slot 11 slider to 2, "Dr5" chooses the Dark rank index 5; each side's
-// controls are reached by switching to it first.
+// A plan's line of moves through the window's controls; each side's controls are reached by
+// switching to it first.
 void plan(const QString &ops)
 {
-    for (const QString &op : ops.split(u' ', Qt::SkipEmptyParts)) {
-        const TSide side = op.at(0) == u'L' ? TSide::Light : TSide::Dark;
-        show_side(side);
-        if (op.at(1) == u'r') {
-            choose_rank(control<QComboBox>(Form1, side == TSide::Light ? "ComboBox1" : "ComboBox2"), op.mid(2).toInt());
-        } else {
-            const auto parts = op.mid(1).split(u'=');
-            const int slot = parts.at(0).toInt();
-            move_slider(trackbar(side == TSide::Light ? slot : slot + 13), parts.at(1).toInt());
+    for (const Move &move : moves(ops)) {
+        if (move.kind == Move::Kind::Reset) {
+            click(Form1, "Button4");
+            continue;
         }
+        show_side(move.side);
+        if (move.kind == Move::Kind::Rank)
+            choose_rank(control<QComboBox>(Form1, move.side == TSide::Light ? "ComboBox1" : "ComboBox2"), move.number);
+        else
+            move_slider(trackbar(move.side == TSide::Light ? move.number : move.number + 13), move.level);
     }
 }
 
@@ -113,18 +114,12 @@ const std::string example_script
       "Side\";bind A vstr fstn;forcechanged;set cg_drawfps 0\"\r\n"
       "bind A vstr fstn";
 
-const QString light_warning = "Warning: You spent more points than possible for the rank you selected. (Light Side)";
-const QString dark_warning = "Warning: You spent more points than possible for the rank you selected. (Dark Side)";
-
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void initial_state();
     void layout_data();
     void layout();
@@ -149,24 +144,7 @@ private slots:
     void random_plans_data();
     void random_plans();
     void nothing_told_without_a_reader();
-
-private:
-    std::unique_ptr<TWindowSet> windows;
-    RecordingShell recorder;
 };
-
-void TestMainWindow::init()
-{
-    set_shell(&recorder);
-    recorder.opened.clear();
-    QVERIFY(show_main_window(windows));
-}
-
-void TestMainWindow::cleanup()
-{
-    windows.reset();
-    set_shell(nullptr);
-}
 
 void TestMainWindow::initial_state()
 {
@@ -563,15 +541,15 @@ void TestMainWindow::link_hover_and_click()
     QCOMPARE(Form1->surface()->cursor().shape(), Qt::ArrowCursor);
 
     QTest::mouseClick(link, Qt::LeftButton);
-    QCOMPARE(recorder.opened, QStringList { web_address() });
+    QCOMPARE(shell.opened, QStringList { web_address() });
 }
 
 void TestMainWindow::secondary_windows_shown_in_place()
 {
     click(Form1, "Button5");
-    QVERIFY(QTest::qWaitForWindowExposed(Form3));
+    QVERIFY(QTest::qWaitForWindowExposed(Form3, patience));
     click(Form1, "Button7");
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     QCOMPARE(Form3->pos(), QPoint(511, 254));
     QCOMPARE(Form4->pos(), QPoint(522, 247));
     Form3->move(600, 300);
@@ -608,7 +586,7 @@ void TestMainWindow::scroll_bars_reach_the_controls()
     QVERIFY(!Form1->scroll_area()->horizontalScrollBar()->isVisible());
     QVERIFY(!Form1->scroll_area()->verticalScrollBar()->isVisible());
     Form1->resize(400, 300);
-    QTRY_VERIFY(Form1->scroll_area()->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->scroll_area()->horizontalScrollBar()->isVisible(), patience);
     QVERIFY(Form1->scroll_area()->verticalScrollBar()->isVisible());
     QCOMPARE(control(Form1, "Button6")->pos(), QPoint(728, 512)); // nothing moves
 }
@@ -626,8 +604,7 @@ void TestMainWindow::random_plans_data()
 void TestMainWindow::random_plans()
 {
     QFETCH(unsigned, seed);
-    std::mt19937 random(seed);
-    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    RandomMoves random(seed);
     const auto shown_build = [](TSide side) {
         TLevels levels {};
         for (TPowerSlot slot = 1; slot <= slot_count; ++slot)
@@ -638,25 +615,14 @@ void TestMainWindow::random_plans()
         return control<QComboBox>(Form1, side == TSide::Light ? "ComboBox1" : "ComboBox2")->currentIndex();
     };
     for (int step = 0; step < 200; ++step) {
-        const TSide side = pick(0, 1) ? TSide::Light : TSide::Dark;
-        const int kind = pick(0, 19);
         QString op;
-        if (kind == 0) {
-            click(Form1, "Button4");
-            op = QStringLiteral("Reset all");
-        } else if (kind == 1) {
+        if (random.pick(0, 19) == 0) {
             click(Form1, "CheckBox1");
             op = QStringLiteral("Use visualization");
-        } else if (kind <= 4) {
-            op = QStringLiteral("%1r%2").arg(side == TSide::Light ? 'L' : 'D').arg(pick(0, rank_count - 1));
         } else {
-            op = QStringLiteral("%1%2=%3")
-                     .arg(side == TSide::Light ? 'L' : 'D')
-                     .arg(pick(1, slot_count))
-                     .arg(pick(0, 3));
-        }
-        if (kind > 1)
+            op = random.next();
             plan(op);
+        }
         for (TSide shown : { TSide::Light, TSide::Dark }) {
             const TLevels levels = shown_build(shown);
             int spent = 0;

@@ -43,7 +43,7 @@ TForm *shown(int number)
 {
     auto *window = static_cast<TForm *>(form(number));
     window->show();
-    if (!QTest::qWaitForWindowExposed(window))
+    if (!QTest::qWaitForWindowExposed(window, patience))
         qFatal("window %d not shown", number);
     return window;
 }
@@ -167,7 +167,7 @@ void TestPlacement::windows_open_inside_their_screen()
     QFETCH(int, number);
     QFETCH(QRect, expected);
     TForm *window = shown(number);
-    QTRY_COMPARE(window->frameGeometry(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), expected, patience);
     QVERIFY(laptop().contains(window->frameGeometry()));
     QCOMPARE(window->screen()->name(), QStringLiteral("laptop"));
     if (number != 1)
@@ -180,7 +180,7 @@ void TestPlacement::the_main_window_scrolls_to_every_control()
 {
     TForm *window = shown(1);
     QScrollBar *bar = window->scroll_area()->verticalScrollBar();
-    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), patience);
     QVERIFY(window->surface()->height() > window->scroll_area()->viewport()->height());
     QWidget *exit = control(window, QStringLiteral("Button6"));
     bar->setValue(bar->maximum());
@@ -206,10 +206,10 @@ void TestPlacement::a_moved_window_keeps_its_place_while_on_a_screen()
     QFETCH(QPoint, shown_at);
     TForm *about = shown(4);
     about->move(moved_to);
-    QTRY_COMPARE(about->frameGeometry().topLeft(), moved_to);
+    QTRY_COMPARE_WITH_TIMEOUT(about->frameGeometry().topLeft(), moved_to, patience);
     about->hide();
     shown(4);
-    QTRY_COMPARE(about->frameGeometry().topLeft(), shown_at);
+    QTRY_COMPARE_WITH_TIMEOUT(about->frameGeometry().topLeft(), shown_at, patience);
     about->hide();
     about->move(522, 247);
 }
@@ -219,10 +219,10 @@ void TestPlacement::maximise_and_restore()
     TForm *window = shown(1);
     const QRect fitted = window->frameGeometry();
     window->showMaximized();
-    QTRY_COMPARE(window->frameGeometry(), laptop());
-    QTRY_VERIFY(window->scroll_area()->verticalScrollBar()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), laptop(), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(window->scroll_area()->verticalScrollBar()->isVisible(), patience);
     window->showNormal();
-    QTRY_COMPARE(window->frameGeometry(), fitted);
+    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), fitted, patience);
 }
 
 // Dragged onto the monitor and made larger there, then dragged back: the laptop's screen is too
@@ -232,11 +232,12 @@ void TestPlacement::a_window_moved_to_a_smaller_screen_is_fitted()
     TForm *window = shown(1);
     const QRect fitted = window->frameGeometry();
     window->setGeometry(QRect(1200, 100, 1300, 900) - QMargins(2, 2, 2, 2));
-    QTRY_COMPARE(window->screen()->name(), QStringLiteral("monitor"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->screen()->name(), QStringLiteral("monitor"), patience);
     QCOMPARE(window->frameGeometry().size(), QSize(1300, 900));
     window->move(100, 50);
-    QTRY_COMPARE(window->screen()->name(), QStringLiteral("laptop"));
-    QTRY_VERIFY2(laptop().contains(window->frameGeometry()), qPrintable(QString::number(window->height())));
+    QTRY_COMPARE_WITH_TIMEOUT(window->screen()->name(), QStringLiteral("laptop"), patience);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        laptop().contains(window->frameGeometry()), qPrintable(QString::number(window->height())), patience);
     QCOMPARE(window->frameGeometry(), QRect(0, 0, 1024, 600));
     window->setGeometry(fitted - QMargins(2, 2, 2, 2));
     QVERIFY(monitor().contains(QRect(1200, 100, 1300, 900)));

@@ -164,14 +164,12 @@ void TestScript::warnings_data()
 {
     QTest::addColumn<QString>("ops");
     QTest::addColumn<QStringList>("expected");
-    const QString light = "Warning: You spent more points than possible for the rank you selected. (Light Side)";
-    const QString dark = "Warning: You spent more points than possible for the rank you selected. (Dark Side)";
     // Initiate has 5 points: Push 2 and Saber Attack 1 spend exactly 5, Pull 1 one more.
     QTest::newRow("initial") << "" << QStringList {};
     QTest::newRow("Light exactly on budget") << "Lr0 L2=2 L11=1" << QStringList {};
-    QTest::newRow("Light one over") << "Lr0 L2=2 L11=1 L3=1" << QStringList { light };
-    QTest::newRow("Dark one over") << "Dr0 D2=2 D11=1 D3=1" << QStringList { dark };
-    QTest::newRow("both over, Light first") << "Dr0 D2=3 Lr0 L9=2" << QStringList { light, dark };
+    QTest::newRow("Light one over") << "Lr0 L2=2 L11=1 L3=1" << QStringList { light_warning };
+    QTest::newRow("Dark one over") << "Dr0 D2=2 D11=1 D3=1" << QStringList { dark_warning };
+    QTest::newRow("both over, Light first") << "Dr0 D2=3 Lr0 L9=2" << QStringList { light_warning, dark_warning };
 }
 
 void TestScript::warnings()

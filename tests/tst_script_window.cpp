@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "gui_helpers.h"
+#include "window_test.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -38,13 +39,10 @@ protected:
 
 } // namespace
 
-class TestScriptWindow : public QObject {
+class TestScriptWindow : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void layout();
     void first_drawn_with_the_script();
     void copy_gives_the_three_lines();
@@ -53,20 +51,7 @@ private slots:
     void tab_moves_on_data();
     void tab_moves_on();
     void selection_shown_only_with_the_focus();
-
-private:
-    std::unique_ptr<TWindowSet> windows;
 };
-
-void TestScriptWindow::init()
-{
-    QVERIFY(show_main_window(windows));
-}
-
-void TestScriptWindow::cleanup()
-{
-    windows.reset();
-}
 
 void TestScriptWindow::layout()
 {
@@ -88,8 +73,8 @@ void TestScriptWindow::first_drawn_with_the_script()
     FirstPaint first;
     box()->viewport()->installEventFilter(&first);
     create_binds();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
-    QTRY_VERIFY(!first.text.isNull());
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, patience));
+    QTRY_VERIFY_WITH_TIMEOUT(!first.text.isNull(), patience);
     QVERIFY(first.text.startsWith("set fstn \"set forcepowers 7-1-010000000000000000; "));
     QVERIFY(!first.text.contains("RichEdit1"));
 }
@@ -99,7 +84,7 @@ void TestScriptWindow::first_drawn_with_the_script()
 void TestScriptWindow::copy_gives_the_three_lines()
 {
     create_binds();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, patience));
     box()->setFocus();
     QTest::keySequence(box(), QKeySequence::SelectAll);
     QTest::keySequence(box(), QKeySequence::Copy);
@@ -122,7 +107,7 @@ void TestScriptWindow::close_button_and_title_bar_hide_alike()
 {
     QFETCH(bool, title_bar);
     create_binds();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, patience));
     QTest::keyClicks(box(), "edited");
     const std::string edited = Form2->script();
     if (title_bar)
@@ -152,7 +137,7 @@ void TestScriptWindow::tab_moves_on()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     create_binds();
-    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QVERIFY(QTest::qWaitForWindowActive(Form2, patience));
     box()->setFocus();
     QTest::keyClick(box(), Qt::Key_End);
     const std::string before = Form2->script();
@@ -169,7 +154,7 @@ void TestScriptWindow::tab_moves_on()
 void TestScriptWindow::selection_shown_only_with_the_focus()
 {
     create_binds();
-    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QVERIFY(QTest::qWaitForWindowActive(Form2, patience));
     const QColor highlight = box()->palette().color(QPalette::Active, QPalette::Highlight);
     const auto highlighted = [highlight](const QImage &picture) {
         int count = 0;

@@ -2,7 +2,7 @@
 the built program, orca and speech-dispatcher in the private X session, driven by the keys (and
 the mouse where a player uses it). speech-dispatcher's generic module writes each utterance to a
 file instead of handing it to a synthesizer, so no sound device is needed. Started through
-tests/xsession --wm --bus:
+tests/support/xsession --wm --bus:
     test_screen_reader.py PROGRAM"""
 
 import json
@@ -15,13 +15,10 @@ import unittest
 
 import pyatspi
 
-from orvanel_drivers import RANK_LIST, slider_place, stop, until, xdotool
+from orvanel_drivers import RANK_LIST, ended, slider_place, stop, until, xdotool
 
 PROGRAM = None  # set from the command line
 VERSION = os.environ.get("ORVANEL_VERSION")  # the program's, as its About window shows it
-
-# Orca is slow on a busy machine: each key waits for its answer, and it reads the whole window.
-PATIENCE = 30.0
 
 SLIDER_FOCUS = re.compile(r"^Light Side [A-Za-z ]+ slider \d\.$")
 COSTS = re.compile(r"^Level 1 costs \d+, level 2 costs \d+ more, level 3 costs \d+ more\. Points left: -?\d+\.$")
@@ -54,6 +51,11 @@ TOOLKIT_WARNINGS = [
     # The reader asks for the program's keys over D-Bus, and the toolkit waits for its answer a
     # while; when it comes too late, Qt's bridge reports the timeout (qspiapplicationadaptor.cpp).
     re.compile(r'^QSpiApplication::keyEventError  "org\.freedesktop\.DBus\.Error\.NoReply" .*$'),
+    # The bridge holds each key until the reader's answer for it comes, and takes every answer for
+    # the key held longest. When one answer is too late, the bridge lets every key it holds through
+    # at once; the answers still due for those keys then find none held, and the bridge says so
+    # (qspiapplicationadaptor.cpp).
+    re.compile(r"^QSpiApplication::notifyKeyboardListenerCallback with no queued key called$"),
     # A list view counts only its rows as its children, but the widgets inside it, such as the box
     # that holds its scroll bar, name it as their parent; Qt's table and list interface warns when
     # the reader asks such a widget for its place among the list's children (itemviews.cpp), as
@@ -111,7 +113,7 @@ class Listener:
                                         "--log-dir", os.path.join(root, "speechd/log")],
                                        env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
         self.orca = None
-        until(lambda: os.path.exists(socket) or self.daemon.poll() is not None, "speech-dispatcher", PATIENCE)
+        until(lambda: os.path.exists(socket) or self.daemon.poll() is not None, "speech-dispatcher")
         if self.daemon.poll() is not None:
             raise AssertionError("speech-dispatcher did not start")
         self.orca = subprocess.Popen(["orca"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -128,7 +130,7 @@ class Listener:
         def enough():
             said = self.utterances()
             return said if len(said) >= self.heard + count else None
-        said = until(enough, f"{count} utterances after {self.utterances()[max(self.heard - 3, 0):]}", PATIENCE)
+        said = until(enough, f"{count} utterances after {self.utterances()[max(self.heard - 3, 0):]}")
         found = said[self.heard:self.heard + count]
         self.heard += count
         return found
@@ -136,9 +138,12 @@ class Listener:
     def wait_for(self, utterance):
         """Skips ahead to an utterance; for the start, before the program is up."""
         def seen():
+            # Orca ends at once where another Orca of the same user runs, in any session.
+            if self.orca.poll() is not None:
+                raise AssertionError(f"orca ended with status {self.orca.returncode} before saying {utterance!r}")
             said = self.utterances()
             return utterance in said[self.heard:] and said
-        said = until(seen, repr(utterance), PATIENCE)
+        said = until(seen, repr(utterance))
         self.heard += said[self.heard:].index(utterance) + 1
 
     def close(self):
@@ -168,7 +173,8 @@ class HeardTest(unittest.TestCase):
         self.assertEqual(self.listener.next(len(utterances)), list(utterances))
 
     def press(self, key):
-        """One key; Orca stops what it is saying at the next, so the test waits for it first."""
+        """One key. Orca stops what it is saying at the next key: the caller hears out what this one
+        caused before it presses another."""
         xdotool("key", key)
 
     def tab_over_sliders(self, count):
@@ -184,7 +190,7 @@ class HeardTest(unittest.TestCase):
         return found[0] if len(found) == 1 else None
 
     def wheel(self, place, button):
-        window = until(self.main_window, "the main window", PATIENCE)
+        window = until(self.main_window, "the main window")
         xdotool("mousemove", "--window", window, *place, "click", button)
 
     def click(self, place):
@@ -206,7 +212,7 @@ class HeardTest(unittest.TestCase):
                     extents = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                     return extents.x + extents.width // 2, extents.y + extents.height // 2
             return None
-        return until(find, f"the list item {name}", PATIENCE)
+        return until(find, f"the list item {name}")
 
     def test_a_whole_session_heard(self):
         heard = self.hears
@@ -417,7 +423,7 @@ class HeardTest(unittest.TestCase):
         self.press("Tab")
         heard("Exit push button.")
         self.press("space")
-        self.assertEqual(self.program.wait(timeout=PATIENCE), 0)
+        self.assertEqual(ended(self.program), 0)
         self.stderr.seek(0)
         self.assertEqual(toolkit_warnings_left_out(self.stderr.read()), "")
 

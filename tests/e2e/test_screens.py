@@ -9,8 +9,8 @@ import unittest
 import pyatspi
 from Xlib import X, Xatom, display as xdisplay
 
-from orvanel_drivers import (ABOUT_WINDOW, KEY_CHOOSER, KEY_LIST, KEY_OK, LIGHT_WARNING, MAIN_WINDOW, SCRIPT_WINDOW,
-                             SLIDER_ROWS, Session, script, until, x_property, xdotool)
+from orvanel_drivers import (ABOUT_WINDOW, KEY_CHOOSER, KEY_LIST, KEY_OK, LIGHT_OVERSPENT_SCRIPT, LIGHT_WARNING,
+                             MAIN_WINDOW, SCRIPT_WINDOW, Session, inside, until, x_property, xdotool)
 
 # For each screen size: the display scales players give it, how the desktop sets each (the
 # toolkit's scale factor, or the X resources' font resolution as desktops set it), and the height
@@ -32,12 +32,6 @@ def screen_size():
 
 def work_area():
     return tuple(x_property(None, "_NET_WORKAREA", Xatom.CARDINAL)[:4])
-
-
-def inside(frame, area):
-    x, y, width, height = frame
-    left, top, area_width, area_height = area
-    return left <= x and top <= y and x + width <= left + area_width and y + height <= top + area_height
 
 
 class Panel:
@@ -100,15 +94,6 @@ class ScaledSession(Session):
                 self.seen.append(window)
                 return window
         return None
-
-    def scaled(self, place):
-        return tuple(round(value * self.scale) for value in place)
-
-    def click(self, window, place, button=1):
-        super().click(window, self.scaled(place), button)
-
-    def wheel_up(self, window, place, notches):
-        super().wheel_up(window, self.scaled(place), notches)
 
     # The controls where the screen shows them, as a screen reader finds them: their places are in
     # the toolkit's scaled units.
@@ -197,8 +182,7 @@ class ScreenTest(unittest.TestCase):
         self.assert_fits(s, s.main, MAIN_WINDOW, area)
         # Light: Initiate with Force Jump at 3 spends 8 of 5 points, through controls at the top of
         # the window, which needs no scrolling.
-        left, top = SLIDER_ROWS[1]
-        s.wheel_up(s.main, (left + 60, top + 12), 2)
+        s.move_slider(1, 2)
         until(lambda: s.label_starting("Points left: ") == "Points left: 92", "the slider's move")
         s.choose_rank(0)
         until(lambda: s.label_starting("Points left: ") == "Points left: -3", "the new rank")
@@ -207,8 +191,7 @@ class ScreenTest(unittest.TestCase):
         box = until(lambda: s.windows("orvanel"), "the warning box")[0]
         self.assertTrue(inside(s.geometry(box), area), s.geometry(box))
         self.assertEqual(s.answer_box(), [LIGHT_WARNING])
-        expected = script("1-1-030000000000000000", "7-2-010000000000000000", "A")
-        self.assertEqual(s.copy_script(), expected)
+        self.assertEqual(s.copy_script(), LIGHT_OVERSPENT_SCRIPT)
         self.assert_fits(s, s.seen[-1], SCRIPT_WINDOW, area)
 
         s.press_in_view("Select Key")

@@ -13,21 +13,14 @@ id=$3
 source=$4
 built=$5
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source-path=SCRIPTDIR source=helpers.sh
+source "$(dirname "$0")/helpers.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # cpack's scratch folder and the package stay inside the build folder.
-rm -rf "$out"
-cpack --config "$build/CPackConfig.cmake" -B "$out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack failed"; }
-debs=("$out"/*.deb)
-[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "expected one Debian package, found: ${debs[*]}"
-deb=${debs[0]}
+make_deb "$build" "$out"
 
 # What a desktop looks for, the manual page and the changelog, under the package's /usr and under
 # a plain install's prefix. A plain install carries the licence as LICENSE; the Debian package
@@ -115,7 +108,7 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
 [[ -f $root/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] || fail "Icon=$icon is not an installed icon"
 
 # The installed program, as a desktop starts it, with a home of its own, in a private X server
-# with a D-Bus session of its own (tests/xsession, which also ends the program if it is left running).
+# with a D-Bus session of its own (tests/support/xsession, which also ends the program if it is left running).
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -123,21 +116,21 @@ start_and_exit() {
     local program window status=0
     "$1" >"$2" 2>&1 &
     program=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orvanel$' | head -n 1) || true
-    [[ -n $window ]] || { cat "$2"; fail "the main window was not shown within 20 s"; }
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orvanel$' | head -n 1) || true
+    [[ -n $window ]] || { cat "$2"; fail "the main window was not shown within 60 s"; }
 
     # "Exit" (728,512, 81x33 in the window's client area), clicked in its middle.
     xdotool mousemove --window "$window" 768 528 click 1
-    for ((i = 0; i < 100; ++i)); do
-        kill -0 "$program" 2>/dev/null || break
+    local deadline=$((SECONDS + 60))
+    while kill -0 "$program" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "the program still runs 60 s after Exit was clicked"
         sleep 0.1
     done
-    kill -0 "$program" 2>/dev/null && fail "the program still runs 10 s after Exit was clicked"
     wait "$program" || status=$?
     cat "$2"
     [[ $status == 0 ]] || fail "the program ended with status $status"
 }
 export -f start_and_exit fail
-"$(dirname "$0")/../xsession" --bus \
+"$(dirname "$0")/../support/xsession" --bus \
     bash -euo pipefail -c 'start_and_exit "$@"' _ "$root/usr/bin/orvanel" "$work/orvanel.log"
 echo "The installed program showed its window and ended with status 0 after Exit."

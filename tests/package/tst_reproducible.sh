@@ -11,25 +11,12 @@ first=$2
 copy=$3
 epoch=$4
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source-path=SCRIPTDIR source=helpers.sh
+source "$(dirname "$0")/helpers.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset SOURCE_DATE_EPOCH
-
-# make_deb BUILD_FOLDER NAME [VARIABLE=VALUE...]: the package made by cpack in $work/NAME.
-make_deb() {
-    local from=$1 out=$work/$2 debs
-    shift 2
-    env "$@" cpack --config "$from/CPackConfig.cmake" -B "$out" >"$out.log" 2>&1 ||
-        { cat "$out.log"; fail "cpack failed for $from"; }
-    debs=("$out"/*.deb)
-    [[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "expected one Debian package, found: ${debs[*]}"
-    deb=${debs[0]}
-}
 
 # same REFERENCE PACKAGE WHAT
 same() {
@@ -69,10 +56,10 @@ reference=$(echo "$first"/*.deb)
 sha256sum "$reference"
 [[ $(stamps "$reference") == "$epoch" ]] || fail "time stamps $(stamps "$reference"), not the release's $epoch"
 
-(umask 002 && make_deb "$build" umask TZ=Pacific/Kiritimati && same "$reference" "$deb" "under umask 002 at UTC+14")
+(umask 002 && make_deb "$build" "$work/umask" TZ=Pacific/Kiritimati && same "$reference" "$deb" "under umask 002 at UTC+14")
 
 if [[ -d $copy ]]; then
-    make_deb "$copy" copy
+    make_deb "$copy" "$work/copy"
     same "$reference" "$deb" "from the source tarball's build in $copy"
     sha256sum "$deb"
 else
@@ -80,6 +67,6 @@ else
 fi
 
 caller=$((epoch + 3 * 86400 + 3600))
-make_deb "$build" caller SOURCE_DATE_EPOCH=$caller
+make_deb "$build" "$work/caller" SOURCE_DATE_EPOCH=$caller
 [[ $(stamps "$deb") == "$caller" ]] || fail "with SOURCE_DATE_EPOCH=$caller the time stamps are $(stamps "$deb")"
 echo "The same package each time; a caller's SOURCE_DATE_EPOCH dates it instead."

@@ -58,7 +58,24 @@ def script(light, dark, key):
             f"bind {key} vstr fstn")
 
 
-def until(condition, what, timeout=10.0):
+# Light at Initiate (5 points) with Force Jump raised to 3, which spends 8, and the Dark build as it
+# starts: "Create binds" warns about the Light side alone and writes this script.
+LIGHT_OVERSPENT_SCRIPT = script("1-1-030000000000000000", "7-2-010000000000000000", "A")
+
+
+def inside(frame, area):
+    """Whether a rectangle lies inside another; both as x, y, width, height."""
+    x, y, width, height = frame
+    left, top, area_width, area_height = area
+    return left <= x and top <= y and x + width <= left + area_width and y + height <= top + area_height
+
+
+# How long a wait lasts at the most: what the sanitizer build needs on a busy machine, where a
+# window, an answer or an end can take seconds that take milliseconds on an idle one.
+DEADLINE = 60.0
+
+
+def until(condition, what, timeout=DEADLINE):
     """condition's first true result, asked every 50 ms; a failure names what was awaited once the
     timeout in seconds has passed."""
     deadline = time.monotonic() + timeout
@@ -78,6 +95,12 @@ def steady(condition, what, duration=2.0):
         if not condition():
             raise AssertionError(f"{what} did not hold")
         time.sleep(0.05)
+
+
+def ended(process, what="the program to end"):
+    """The exit status of a process that ends by itself."""
+    until(lambda: process.poll() is not None, what)
+    return process.returncode
 
 
 def xdotool(*args, check=True):
@@ -124,7 +147,9 @@ def stop(process, grace=5):
 
 class Session:
     """One run of the program (ORVANEL_PROGRAM unless given), in a home and working folder of its
-    own."""
+    own. At a display scale other than 1, the controls' designed places are scaled with it."""
+
+    scale = 1
 
     def __init__(self, output=None, program=None, **settings):
         """settings: environment variables to set, or to unset where None; output: a file for
@@ -189,14 +214,17 @@ class Session:
 
     # The mouse and the keyboard.
 
+    def scaled(self, place, rounding=0):
+        return tuple(round(value * self.scale) + rounding for value in place)
+
     def click(self, window, place, button=1):
-        xdotool("mousemove", "--window", window, *place, "click", button)
+        xdotool("mousemove", "--window", window, *self.scaled(place), "click", button)
 
     def press(self, name):
         self.click(self.main, BUTTONS[name])
 
     def wheel_up(self, window, place, notches):
-        xdotool("mousemove", "--window", window, *place)
+        xdotool("mousemove", "--window", window, *self.scaled(place))
         for _ in range(notches):
             xdotool("click", 4)
 
@@ -271,19 +299,9 @@ class Session:
     # The end.
 
     def close_with_title_bar(self, window):
-        """What the title bar's close box does: the window is asked to close. With the
-        accessibility bus up in a fresh X server, the toolkit now and then lets the first such
-        request pass unheeded (about one run in twenty, with or without other input before it);
-        a second request, as a player would click again, is heeded."""
-        self.ask_to_close(window)
-        try:
-            self.process.wait(timeout=3)
-        except subprocess.TimeoutExpired:
-            self.ask_to_close(window)
-
-    def ask_to_close(self, window):
-        """Under a window manager, as its close box does: the manager is asked to close the
-        window and asks the program in turn. On a bare X server the program is asked directly."""
+        """What the title bar's close box does: the window is asked to close. Under a window
+        manager the manager is asked, and asks the program in turn; on a bare X server the program
+        is asked directly."""
         x = xdisplay.Display()
         root = x.screen().root
         target = x.create_resource_object("window", window)
@@ -296,12 +314,15 @@ class Session:
             event = protocol.event.ClientMessage(window=target, client_type=x.intern_atom("WM_PROTOCOLS"),
                                                  data=(32, [x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
             target.send_event(event)
-        x.flush()
+        # A round trip before the connection closes: the X server drops what a client sent and had
+        # not yet been handled when the client hangs up, as it does on a busy machine.
+        x.sync()
         x.close()
 
     def wait_end(self):
+        """The program's exit status, once it has ended by itself."""
         try:
-            return self.process.wait(timeout=10)
+            return ended(self.process)
         finally:
             self.left_behind = os.listdir(self.home.name) + os.listdir(self.cwd.name)
 
@@ -408,8 +429,8 @@ class WineDesktop:
         as left, top, right, bottom."""
         # Into a file: a pipe would stay open as long as the processes Wine starts beside the probe.
         with tempfile.TemporaryFile(mode="w+") as output:
-            self.prefix.start(self.probe, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.DEVNULL).wait(
-                timeout=60)
+            ended(self.prefix.start(self.probe, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.DEVNULL),
+                  "the windows probe to end")
             output.seek(0)
             lines = output.read().splitlines()
         area, windows = None, {}
@@ -429,7 +450,7 @@ class WineDesktop:
             _, windows = self.read()
             return next((handle for handle, (_, _, title) in windows.items()
                          if title == caption and handle not in known), None)
-        return until(found, f"a new window captioned {caption}", timeout=60)
+        return until(found, f"a new window captioned {caption}")
 
     def click(self, client, place):
         """A click at a place of a window's own area (its client rectangle as read), given in the

@@ -2,7 +2,7 @@
 package manager would run it: installed over an earlier version, it replaces that version in its
 folder, with the program's files, a Start-menu entry and an entry in the list of installed programs;
 uninstalled with the command that entry gives, it leaves nothing of it behind.
-Run as: test_installer.py SETUP.EXE VERSION INSTALLER.NSI STAGE ICON PUBLISHER WEB_ADDRESS"""
+Run as: test_installer.py SETUP.EXE VERSION INSTALLER.NSI STAGE ICON PUBLISHER WEB_ADDRESS README"""
 
 import shutil
 import subprocess

@@ -2,7 +2,7 @@
 Wine's own desktop with its taskbar: Wine places and sizes the windows as Windows does, with no X
 window manager. Every window's frame lies inside the work area, as Windows reports them to a
 program aware of the scale, and the player reaches "Create binds" with the mouse, scrolling where
-the main window had to be made smaller. Started by tests/xsession --screen 1920x1080; run as:
+the main window had to be made smaller. Started by tests/support/xsession --screen 1920x1080; run as:
 test_screens.py ZIP FRAMES_PROBE"""
 
 import subprocess
@@ -12,8 +12,8 @@ import unittest
 import zipfile
 from pathlib import Path
 
-from orvanel_drivers import (BUTTONS, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, SLIDER_ROWS, WineDesktop, clear_clipboard,
-                             clipboard, script, until, xdotool)
+from orvanel_drivers import (BUTTONS, LIGHT_OVERSPENT_SCRIPT, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, WineDesktop,
+                             clear_clipboard, clipboard, ended, inside, slider_place, until, xdotool)
 from window_pictures import fault, take_area
 
 ZIP, PROBE = sys.argv[1:3]
@@ -32,8 +32,10 @@ SCROLL_BAR = 17
 PICTURES = Path.cwd() / "pictures"
 
 
-def inside(frame, area):
-    return area[0] <= frame[0] and area[1] <= frame[1] and frame[2] <= area[2] and frame[3] <= area[3]
+def rect(edges):
+    """A rectangle as Windows gives it, left, top, right, bottom, as x, y, width, height."""
+    left, top, right, bottom = edges
+    return left, top, right - left, bottom - top
 
 
 def overlap(one, other):
@@ -63,20 +65,20 @@ class ScreensUnderWine(unittest.TestCase):
         area, windows = desktop.read()
         frame, client, _ = windows[handle]
         print(f"{what}: frame {frame}, work area {area}", file=sys.stderr)
-        self.assertTrue(inside(frame, area), f"{what}: {frame} outside the work area {area}")
+        self.assertTrue(inside(rect(frame), rect(area)), f"{what}: {frame} outside the work area {area}")
         # The probe lists the windows from the top of the stack down.
         above = [other for other, (other_frame, _, _) in windows.items() if overlap(frame, other_frame)]
         self.assertEqual(above[0], handle, f"{what}: another window lies over it")
         picture_file = PICTURES / f"{desktop.name}-{what.replace(' ', '-')}.png"
 
         def painted():
-            picture = take_area(client[0], client[1], client[2] - client[0], client[3] - client[1])
+            picture = take_area(*rect(client))
             picture.save_png(picture_file)
             return fault(picture) is None
         try:
             until(painted, f"the {what} painted")
         except AssertionError:
-            self.fail(f"{what}: {fault(take_area(client[0], client[1], client[2] - client[0], client[3] - client[1]))}"
+            self.fail(f"{what}: {fault(take_area(*rect(client)))}"
                       f" (see {picture_file})")
         return windows[handle]
 
@@ -100,8 +102,7 @@ class ScreensUnderWine(unittest.TestCase):
 
             # Light: Initiate, with Force Jump at 3, spends 8 of 5 points: the slider and the rank
             # list stand high in the window, in view as it opens.
-            left, top = SLIDER_ROWS[1]
-            self.move(client, (left + 60, top + 12))
+            self.move(client, slider_place(1))
             xdotool("click", "--repeat", 2, "--delay", 50, 4)
             self.click(client, RANK_LIST)
             xdotool("key", "--delay", 30, "Home", "Return")
@@ -134,12 +135,11 @@ class ScreensUnderWine(unittest.TestCase):
             self.click(script_client, SCRIPT_BOX)
             xdotool("key", "--delay", 30, "ctrl+a", "ctrl+c")
             text = until(clipboard, "the copied script").decode("utf-8")
-            expected = script("1-1-030000000000000000", "7-2-010000000000000000", "A")
             # Wine hands text to X11 with Unix line ends.
-            self.assertEqual(text, expected.replace("\r\n", "\n"))
+            self.assertEqual(text, LIGHT_OVERSPENT_SCRIPT.replace("\r\n", "\n"))
 
             self.click(client, (BUTTONS["Exit"][0], row))
-            self.assertEqual(process.wait(timeout=30), 0)
+            self.assertEqual(ended(process), 0)
         finally:
             if process.poll() is None:
                 process.kill()

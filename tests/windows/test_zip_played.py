@@ -11,7 +11,7 @@ program in Wine's own desktop with its taskbar, one window a start, by one click
 soon as it is listed, stays so, and is painted again when closed and opened once more.
 
 Run as: test_zip_played.py ZIP LINUX_PROGRAM FRAMES_PROBE TEST, where TEST is ZipPlayed, started by
-tests/xsession --wm, or FirstActs, started by tests/xsession alone."""
+tests/support/xsession --wm, or FirstActs, started by tests/support/xsession alone."""
 
 import os
 import subprocess
@@ -25,8 +25,8 @@ from Xlib import display as xdisplay
 
 from orvanel_drivers import (ABOUT_WINDOW, BOX_TITLE, BUTTONS, DARK_WARNING, DESIGN_FRAME, KEY_CHOOSER, KEY_LIST,
                              KEY_OK, LIGHT_WARNING, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, SCRIPT_WINDOW, Session,
-                             WineDesktop, WinePrefix, clear_clipboard, clipboard, script, shown_windows, slider_place,
-                             steady, until, xdotool)
+                             WineDesktop, WinePrefix, clear_clipboard, clipboard, ended, script, shown_windows,
+                             slider_place, steady, until, xdotool)
 from window_pictures import fault_shown
 
 ZIP, LINUX_PROGRAM, PROBE = sys.argv[1:4]
@@ -48,7 +48,7 @@ class WineSession(Session):
         self.scale = scale
         self.boxes = 0
         self.process = prefix.start(program, cwd=prefix.folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.main = until(lambda: self.window(*MAIN_WINDOW[2:]), "the main window", timeout=60)
+        self.main = until(lambda: self.window(*MAIN_WINDOW[2:]), "the main window")
         self.look(self.main, "main window")
 
     def window(self, width, height, caption="Orvanel"):
@@ -60,15 +60,6 @@ class WineSession(Session):
             if smallest[0] <= inner[0] <= largest[0] and smallest[1] <= inner[1] <= largest[1]:
                 return window
         return None
-
-    def scaled(self, place, rounding=0):
-        return tuple(round(value * self.scale) + rounding for value in place)
-
-    def click(self, window, place, button=1):
-        super().click(window, self.scaled(place), button)
-
-    def wheel_up(self, window, place, notches):
-        super().wheel_up(window, self.scaled(place), notches)
 
     def look(self, window, name):
         """The window as the screen shows it: on top, as it opened, and painted, neither black nor
@@ -127,7 +118,7 @@ class WineSession(Session):
         return until(copied, "the copied text on the clipboard")
 
     def wait_end(self):
-        return self.process.wait(timeout=30)
+        return ended(self.process)
 
     def stop(self):
         if self.process.poll() is None:
@@ -269,7 +260,7 @@ class FirstActs(unittest.TestCase):
         process = desktop.prefix.start(self.program, cwd=self.program.parent, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
         try:
-            main = until(lambda: shown_windows("Orvanel"), "the main window", timeout=60)[0]
+            main = until(lambda: shown_windows("Orvanel"), "the main window")[0]
             self.look(main, f"main window before the {name}")
             # Where the main window's own area is, as Windows reports it; the probe sends the program
             # nothing.
@@ -290,12 +281,12 @@ class FirstActs(unittest.TestCase):
             for showing in ("first", "again"):
                 desktop.click(client, BUTTONS[button])
                 window = until(lambda: next((w for w in shown_windows(caption) if w not in known), None),
-                               f"the {name} listed", timeout=30)
+                               f"the {name} listed")
                 self.look(window, f"{name}, {showing}")
                 xdotool("key", closing)
                 until(lambda: window not in shown_windows(caption), f"the {name} to close")
             desktop.click(client, BUTTONS["Exit"])
-            self.assertEqual(process.wait(timeout=30), 0)
+            self.assertEqual(ended(process), 0)
         finally:
             if process.poll() is None:
                 process.kill()
