@@ -1,6 +1,7 @@
 # Cross-builds for Windows x64 on Debian with MinGW-w64 (g++-mingw-w64-x86-64-posix), for Qt itself
-# and for the program. Qt for Windows is found under CMAKE_FIND_ROOT_PATH (the cached build that
-# ui/windows/build-qt makes); the tools that run during the build (moc, rcc, uic) are Debian's own.
+# and for the program. Qt for Windows is found under CMAKE_FIND_ROOT_PATH (the static build that
+# packaging/windows/build-qt caches); the tools that run during the build (moc, rcc, uic) are
+# Debian's own.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 
@@ -17,8 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVANEL_QT_WINDOWS)
 
-# The compiler's own runtime goes into each binary, so a player's folder needs no libgcc or
-# libstdc++ DLL; only the thread library stays a DLL of its own.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+# Every program is linked whole, as Qt is: the compiler's runtime (libgcc, libstdc++ and the thread
+# library) goes into it, so that it runs alone, with no DLL beside it but Windows' own.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
