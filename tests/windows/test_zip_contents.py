@@ -1,6 +1,7 @@
-"""What the portable zip holds, read from its files: every DLL that a program or library in it
-imports is in the zip or is Windows' own, and orvanel.exe is a 64-bit windowed program with the
-program's icon and version. Run as: test_zip_contents.py ZIP VERSION"""
+"""What the portable zip holds, read from its files: orvanel.exe and three texts, the program with
+Qt, its Windows platform and style and the compiler's runtime linked in, importing nothing but
+Windows' own DLLs, a 64-bit windowed program with the program's icon and version.
+Run as: test_zip_contents.py ZIP VERSION"""
 
 import calendar
 import sys
@@ -15,7 +16,7 @@ import pefile
 ZIP = Path(sys.argv.pop(1))
 VERSION = sys.argv.pop(1)
 
-# The system libraries of every Windows 10 and 11 that the program, Qt and its plugins link.
+# The system libraries of every Windows 10 and 11 that the program and Qt link.
 WINDOWS_OWN = {
     "advapi32.dll", "authz.dll", "comdlg32.dll", "d2d1.dll", "d3d11.dll", "dwmapi.dll", "dwrite.dll",
     "dxgi.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "mpr.dll", "msvcrt.dll", "netapi32.dll",
@@ -45,32 +46,25 @@ class ZipContents(unittest.TestCase):
     def tearDownClass(cls):
         cls.folder.cleanup()
 
-    def binaries(self):
-        return sorted(p for p in self.top.rglob("*") if p.suffix.lower() in (".exe", ".dll"))
-
     def test_the_folder_a_player_gets(self):
-        names = {str(p.relative_to(self.top)) for p in self.top.rglob("*") if p.is_file()}
-        expected = {
-            "orvanel.exe", "LICENSE", "README.txt", "THIRD-PARTY-LICENSES.txt",
-            "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "libwinpthread-1.dll",
-            "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll",
-        }
-        self.assertEqual(names, expected)
-        # A download players take in seconds: under 12 MiB.
-        self.assertLess(ZIP.stat().st_size, 12 * 1024 * 1024)
+        names = {str(p.relative_to(self.top)) for p in self.top.rglob("*")}
+        self.assertEqual(names, {"orvanel.exe", "LICENSE", "README.txt", "THIRD-PARTY-LICENSES.txt"})
+        # A download players take in seconds.
+        self.assertLessEqual(ZIP.stat().st_size, 5 * 1024 * 1024)
 
-    def test_every_import_is_in_the_zip_or_windows_own(self):
-        shipped = {p.name.lower() for p in self.binaries()}
-        for binary in self.binaries():
-            with self.subTest(binary=binary.name):
-                pe = pefile.PE(str(binary), fast_load=False)
-                missing = {dll for dll in imports(pe)
-                           if dll not in shipped and dll not in WINDOWS_OWN and not dll.startswith("api-ms-win-")}
-                self.assertEqual(missing, set())
-                self.assertEqual(pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"])
-                # Nothing of the compiler's runtime but the thread library is needed beside them.
-                self.assertFalse(imports(pe) & {"libstdc++-6.dll", "libgcc_s_seh-1.dll"})
-                self.assertEqual(pe.FILE_HEADER.NumberOfSymbols, 0, "not stripped")
+    def test_orvanel_exe_runs_alone(self):
+        """Everything it loads is Windows' own: Qt, its plugins and the compiler's runtime (libgcc,
+        libstdc++, the thread library) are linked in."""
+        pe = pefile.PE(str(self.top / "orvanel.exe"))
+        self.assertTrue(imports(pe))
+        self.assertEqual({dll for dll in imports(pe) if dll not in WINDOWS_OWN and not dll.startswith("api-ms-win-")},
+                         set())
+        self.assertEqual(pe.FILE_HEADER.NumberOfSymbols, 0, "not stripped")
+        # Qt's Windows platform and the Windows style, which Qt would otherwise look for as plugins
+        # beside the program: their classes' names, which Qt's meta-object data carries.
+        data = (self.top / "orvanel.exe").read_bytes()
+        for plugin in (b"QWindowsIntegrationPlugin", b"QWindowsVistaStylePlugin"):
+            self.assertIn(plugin, data)
 
     def test_orvanel_exe_is_a_windowed_x64_program_with_icon_and_version(self):
         pe = pefile.PE(str(self.top / "orvanel.exe"))
