@@ -29,7 +29,13 @@ class AloneSession(Session):
 
     def __init__(self, prefix, program):
         self.process = prefix.start(program, cwd=program.parent, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.main = until(lambda: self.window(*MAIN_WINDOW[2:]), "the main window", timeout=60)
+        self.main = until(self.main_window, "the main window", timeout=60)
+
+    def main_window(self):
+        # A program that misses a DLL ends at once, with Windows' status for it and no window.
+        if self.process.poll() is not None:
+            raise AssertionError(f"orvanel.exe ended with status {self.process.returncode} before showing a window")
+        return self.window(*MAIN_WINDOW[2:])
 
     def window(self, width, height, caption="Orvanel"):
         smallest = (width - DESIGN_FRAME[0] - DESIGN_FRAME[1] - 1, height - DESIGN_FRAME[2] - DESIGN_FRAME[3] - 1)
