@@ -6,8 +6,8 @@ import unittest
 
 import pyatspi
 
-from orvanel_drivers import (ABOUT_WINDOW, BOX_TITLE, DARK_WARNING, KEY_CHOOSER, KEY_LIST, KEY_OK, LIGHT_WARNING,
-                             MAIN_WINDOW, SCRIPT_WINDOW, WINDOW_NAMES, Session, script, until, xdotool)
+from orvanel_drivers import (ABOUT_WINDOW, BOX_TITLE, DARK_WARNING, KEY_CHOOSER, LIGHT_WARNING,
+                             MAIN_WINDOW, SCRIPT_WINDOW, WINDOW_NAMES, Session, script, until)
 
 
 class PlayerTest(unittest.TestCase):
@@ -46,9 +46,7 @@ class PlayerTest(unittest.TestCase):
         # A key chosen in the chooser reaches the next script.
         s.press("Select Key")
         chooser = until(lambda: s.window(*KEY_CHOOSER[2:]), "the key chooser")
-        s.click(chooser, KEY_LIST)
-        xdotool("type", "--delay", 20, "MOUSE3")
-        s.click(chooser, KEY_OK)
+        s.choose_key(chooser, "MOUSE3")
         until(lambda: s.label_starting("Current Key: ") == "Current Key: MOUSE3", "the new key on the main window")
         s.press("Create binds")
         s.answer_box()

@@ -9,7 +9,7 @@ import unittest
 import pyatspi
 from Xlib import X, Xatom, display as xdisplay
 
-from orvanel_drivers import (ABOUT_WINDOW, KEY_CHOOSER, KEY_LIST, KEY_OK, LIGHT_OVERSPENT_SCRIPT, LIGHT_WARNING,
+from orvanel_drivers import (ABOUT_WINDOW, KEY_CHOOSER, LIGHT_OVERSPENT_SCRIPT, LIGHT_WARNING,
                              MAIN_WINDOW, SCRIPT_WINDOW, Session, inside, until, x_property, xdotool)
 
 # For each screen size: the display scales players give it, how the desktop sets each (the
@@ -197,9 +197,7 @@ class ScreenTest(unittest.TestCase):
         s.press_in_view("Select Key")
         chooser = until(lambda: s.window(*KEY_CHOOSER[2:]), "the key chooser")
         self.assert_fits(s, chooser, KEY_CHOOSER, area)
-        s.click(chooser, KEY_LIST)
-        xdotool("type", "--delay", 20, "MOUSE3")
-        s.click(chooser, KEY_OK)
+        s.choose_key(chooser, "MOUSE3")
         until(lambda: s.label_starting("Current Key: ") == "Current Key: MOUSE3", "the new key on the main window")
 
         s.press_in_view("About")

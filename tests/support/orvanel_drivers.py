@@ -9,10 +9,13 @@ import signal
 import subprocess
 import tempfile
 import time
+import zipfile
 from pathlib import Path
 
 import pyatspi
 from Xlib import X, Xatom, display as xdisplay, protocol
+
+from window_pictures import fault_shown
 
 # The texts the program shows.
 LIGHT_WARNING = "Warning: You spent more points than possible for the rank you selected. (Light Side)"
@@ -30,6 +33,8 @@ BUTTONS = {
 SCRIPT_BOX = (236, 84)
 KEY_LIST = (104, 196)
 KEY_OK = (104, 396)
+# The key list's last rows, in its order.
+LAST_KEYS = ("MOUSE3", "MOUSE4", "MOUSE5", "MWHEELUP", "MWHEELDOWN")
 
 # Each window's designed place and outer size, frame and title bar included, and the frame and title
 # bar it is designed for: left, right, top, bottom, as _NET_FRAME_EXTENTS has them.
@@ -41,6 +46,8 @@ ABOUT_WINDOW = (522, 247, 257, 299)
 
 # Runs a Windows program in a Wine prefix, with Wine's settings for the tests.
 WINE = Path(__file__).resolve().parent.parent / "windows" / "wine"
+# The last picture of each window looked at, for a person to look at, in the test's working folder.
+PICTURES = Path.cwd() / "pictures"
 
 
 def slider_place(slot):
@@ -101,6 +108,32 @@ def ended(process, what="the program to end"):
     """The exit status of a process that ends by itself."""
     until(lambda: process.poll() is not None, what)
     return process.returncode
+
+
+def test_folder(test, prefix):
+    """A new folder of the test's own, removed with all it holds when the test ends."""
+    folder = Path(tempfile.mkdtemp(prefix=prefix))
+    test.addCleanup(subprocess.run, ["rm", "-rf", str(folder)])
+    return folder
+
+
+def unpack(zip_file, folder):
+    """The portable zip unpacked into the folder, as a player unpacks it; its orvanel.exe."""
+    with zipfile.ZipFile(zip_file) as archive:
+        archive.extractall(folder)
+    return Path(folder) / "Orvanel" / "orvanel.exe"
+
+
+def look(window, name, lasting=False):
+    """The window as the screen shows it within a few seconds: on top, neither black nor blank, and
+    where lasting, still so a moment later. Its last picture is kept under PICTURES."""
+    path = PICTURES / f"{name.replace(' ', '-').replace('%', '').replace(',', '')}.png"
+    try:
+        until(lambda: fault_shown(window, path) is None, f"the {name} to be shown", timeout=5)
+        if lasting:
+            steady(lambda: fault_shown(window, path) is None, f"the {name} to stay shown")
+    except AssertionError:
+        raise AssertionError(f"the {name} is not shown right: {fault_shown(window, path)} ({path})") from None
 
 
 def xdotool(*args, check=True):
@@ -237,6 +270,14 @@ class Session:
     def choose_rank(self, index):
         self.click(self.main, RANK_LIST)
         self.keys("Home", *["Down"] * index, "Return")
+
+    def choose_key(self, chooser, key):
+        """One of the last keys, reached from the list's end a row at a time and taken with "OK".
+        Typed names would depend on the pace of the keys: the list forgets a name typed with a
+        pause in it."""
+        self.click(chooser, KEY_LIST)
+        self.keys("End", *["Up"] * (len(LAST_KEYS) - 1 - LAST_KEYS.index(key)))
+        self.click(chooser, KEY_OK)
 
     # What a screen reader reads.
 
@@ -407,6 +448,97 @@ class WinePrefix:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+class WineSession(Session):
+    """A Windows program in a Wine prefix, at the prefix's display scale, under an X window manager.
+    Wine leaves the frame to the window manager and reports its own, Windows-sized, to the program,
+    so a window is known by its own area: at least the designed controls' surface, at most the
+    designed outer size, both scaled. The controls' places are scaled too. Each window looked at
+    keeps its picture, named with the label."""
+
+    def __init__(self, program, prefix, scale=1, cwd=None, label=""):
+        self.prefix = prefix
+        self.scale = scale
+        self.label = label
+        self.boxes = 0
+        self.process = prefix.start(program, cwd=cwd or prefix.folder, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        self.main = until(self.main_window, "the main window")
+        self.look(self.main, "main window")
+
+    def main_window(self):
+        # A program that misses a DLL ends at once, with Windows' status for it and no window.
+        if self.process.poll() is not None:
+            raise AssertionError(f"the program ended with status {self.process.returncode} before showing a window")
+        return self.window(*MAIN_WINDOW[2:])
+
+    def window(self, width, height, caption="Orvanel"):
+        surface = (width - DESIGN_FRAME[0] - DESIGN_FRAME[1], height - DESIGN_FRAME[2] - DESIGN_FRAME[3])
+        smallest = self.scaled(surface, -1)
+        largest = self.scaled((width, height), 1)
+        for window in self.windows(caption):
+            inner = self.inner_size(window)
+            if smallest[0] <= inner[0] <= largest[0] and smallest[1] <= inner[1] <= largest[1]:
+                return window
+        return None
+
+    def look(self, window, name):
+        look(window, f"{self.label}{name} at {self.scale:.0%}")
+
+    @staticmethod
+    def inner_size(window):
+        x = xdisplay.Display()
+        try:
+            geometry = x.create_resource_object("window", window).get_geometry()
+            return geometry.width, geometry.height
+        finally:
+            x.close()
+
+    def read_box(self):
+        """The message box's text, copied with Ctrl+C as Windows message boxes allow; then it is
+        answered with Enter."""
+        box = until(lambda: self.windows(BOX_TITLE), "a message box")[0]
+        self.wait_keyboard(box)
+        self.boxes += 1
+        self.look(box, f"warning box {self.boxes}")
+        text = self.copy(box, "ctrl+c")
+        self.keys("Return")
+        until(lambda: box not in self.windows(BOX_TITLE), "the message box to close")
+        return text
+
+    def copy_script(self):
+        """The script, selected and copied from its box, the window brought to the front first."""
+        window = until(lambda: self.window(*SCRIPT_WINDOW[2:]), "the script window")
+        xdotool("windowraise", window)
+        self.click(window, SCRIPT_BOX)
+        return self.copy(window, "ctrl+a", "ctrl+c")
+
+    @staticmethod
+    def wait_keyboard(window):
+        until(lambda: xdotool("getactivewindow", check=False).strip() == str(window), "the window to have the keyboard")
+
+    def copy(self, window, *keys):
+        """What the keys pressed in the window put on the clipboard, once it has the keyboard."""
+        self.wait_keyboard(window)
+        clear_clipboard()
+
+        def copied():
+            # A window that has just taken the keyboard may miss the first keys: they are pressed again.
+            self.keys(*keys)
+            try:
+                return until(clipboard, "the copied text", timeout=2).decode("utf-8")
+            except AssertionError:
+                return None
+        return until(copied, "the copied text on the clipboard")
+
+    def wait_end(self):
+        return ended(self.process)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
 class WineDesktop:
     """Wine's own desktop with its taskbar, in a Wine prefix of its own, at one size and display
     scale (in per cent), as a player who runs Windows programs in it has it. The program's windows
@@ -452,11 +584,22 @@ class WineDesktop:
                          if title == caption and handle not in known), None)
         return until(found, f"a new window captioned {caption}")
 
+    def move(self, client, place):
+        """The pointer to a place of a window's own area (its client rectangle as read), given in
+        the designed units."""
+        xdotool("mousemove", client[0] + round(place[0] * self.scale), client[1] + round(place[1] * self.scale))
+
     def click(self, client, place):
-        """A click at a place of a window's own area (its client rectangle as read), given in the
-        designed units."""
-        xdotool("mousemove", client[0] + round(place[0] * self.scale), client[1] + round(place[1] * self.scale),
-                "click", 1)
+        self.move(client, place)
+        xdotool("click", 1)
+
+    def choose_rank(self, client, index):
+        self.click(client, RANK_LIST)
+        xdotool("key", "--delay", 30, "Home", *["Down"] * index, "Return")
+
+    def move_slider(self, client, slot, notches):
+        self.move(client, slider_place(slot))
+        xdotool("click", "--repeat", notches, "--delay", 50, 4)
 
     def stop(self):
         self.prefix.stop()

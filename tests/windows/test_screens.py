@@ -7,13 +7,10 @@ test_screens.py ZIP FRAMES_PROBE"""
 
 import subprocess
 import sys
-import tempfile
 import unittest
-import zipfile
-from pathlib import Path
 
-from orvanel_drivers import (BUTTONS, LIGHT_OVERSPENT_SCRIPT, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, WineDesktop,
-                             clear_clipboard, clipboard, ended, inside, slider_place, until, xdotool)
+from orvanel_drivers import (BUTTONS, LIGHT_OVERSPENT_SCRIPT, MAIN_WINDOW, PICTURES, SCRIPT_BOX, WineDesktop,
+                             clear_clipboard, clipboard, ended, inside, test_folder, unpack, until, xdotool)
 from window_pictures import fault, take_area
 
 ZIP, PROBE = sys.argv[1:3]
@@ -28,8 +25,6 @@ SURFACE_HEIGHT = MAIN_WINDOW[3] - 30 - 4
 BUTTON_ROW = BUTTONS["Create binds"][1]
 BARE_SPOT = (8, 300)
 SCROLL_BAR = 17
-# The last picture of each window, for a person to look at.
-PICTURES = Path.cwd() / "pictures"
 
 
 def rect(edges):
@@ -44,11 +39,8 @@ def overlap(one, other):
 
 class ScreensUnderWine(unittest.TestCase):
     def setUp(self):
-        self.folder = Path(tempfile.mkdtemp(prefix="orvanel-screens-"))
-        self.addCleanup(subprocess.run, ["rm", "-rf", str(self.folder)])
-        with zipfile.ZipFile(ZIP) as archive:
-            archive.extractall(self.folder / "zip")
-        self.program = self.folder / "zip" / "Orvanel" / "orvanel.exe"
+        self.folder = test_folder(self, "orvanel-screens-")
+        self.program = unpack(ZIP, self.folder / "zip")
 
     def test_every_window_inside_the_work_area(self):
         for size, scale in SCREENS:
@@ -82,16 +74,7 @@ class ScreensUnderWine(unittest.TestCase):
                       f" (see {picture_file})")
         return windows[handle]
 
-    def move(self, client, place):
-        """The pointer to a place of a window's own area, given in the designed units."""
-        xdotool("mousemove", client[0] + round(place[0] * self.scale), client[1] + round(place[1] * self.scale))
-
-    def click(self, client, place):
-        self.move(client, place)
-        xdotool("click", 1)
-
     def play(self, desktop):
-        self.scale = desktop.scale
         process = desktop.prefix.start(self.program, cwd=self.folder, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
         try:
@@ -102,28 +85,26 @@ class ScreensUnderWine(unittest.TestCase):
 
             # Light: Initiate, with Force Jump at 3, spends 8 of 5 points: the slider and the rank
             # list stand high in the window, in view as it opens.
-            self.move(client, slider_place(1))
-            xdotool("click", "--repeat", 2, "--delay", 50, 4)
-            self.click(client, RANK_LIST)
-            xdotool("key", "--delay", 30, "Home", "Return")
+            desktop.move_slider(client, 1, 2)
+            desktop.choose_rank(client, 0)
 
             # Scrolled to the foot of the controls with the wheel over the bare window, the buttons'
             # row stands as far above the foot of the window's own area as it does above the foot
             # of the controls, and above the scroll bar along the foot where there is one.
-            self.move(client, BARE_SPOT)
+            desktop.move(client, BARE_SPOT)
             xdotool("click", "--repeat", 10, "--delay", 30, 5)
-            shown_height = (client[3] - client[1]) / self.scale
+            shown_height = (client[3] - client[1]) / desktop.scale
             row = BUTTON_ROW - max(0, SURFACE_HEIGHT - shown_height + (SCROLL_BAR if shown_height < SURFACE_HEIGHT else 0))
 
             for button, caption in (("Select Key", "key chooser"), ("About", "About window")):
-                self.click(client, (BUTTONS[button][0], row))
+                desktop.click(client, (BUTTONS[button][0], row))
                 window = desktop.new_window(known, "Orvanel")
                 known.add(window)
                 self.assert_inside(desktop, window, caption)
                 xdotool("key", "alt+F4")
                 until(lambda: window not in desktop.read()[1], f"the {caption} to close")
 
-            self.click(client, (BUTTONS["Create binds"][0], row))
+            desktop.click(client, (BUTTONS["Create binds"][0], row))
             box = desktop.new_window(known, "orvanel")
             known.add(box)
             self.assert_inside(desktop, box, "warning box")
@@ -132,13 +113,13 @@ class ScreensUnderWine(unittest.TestCase):
             known.add(script_window)
             _, script_client, _ = self.assert_inside(desktop, script_window, "script window")
             clear_clipboard()
-            self.click(script_client, SCRIPT_BOX)
+            desktop.click(script_client, SCRIPT_BOX)
             xdotool("key", "--delay", 30, "ctrl+a", "ctrl+c")
             text = until(clipboard, "the copied script").decode("utf-8")
             # Wine hands text to X11 with Unix line ends.
             self.assertEqual(text, LIGHT_OVERSPENT_SCRIPT.replace("\r\n", "\n"))
 
-            self.click(client, (BUTTONS["Exit"][0], row))
+            desktop.click(client, (BUTTONS["Exit"][0], row))
             self.assertEqual(ended(process), 0)
         finally:
             if process.poll() is None:

@@ -16,114 +16,16 @@ tests/support/xsession --wm, or FirstActs, started by tests/support/xsession alo
 import os
 import subprocess
 import sys
-import tempfile
 import unittest
-import zipfile
-from pathlib import Path
 
-from Xlib import display as xdisplay
-
-from orvanel_drivers import (ABOUT_WINDOW, BOX_TITLE, BUTTONS, DARK_WARNING, DESIGN_FRAME, KEY_CHOOSER, KEY_LIST,
-                             KEY_OK, LIGHT_WARNING, MAIN_WINDOW, RANK_LIST, SCRIPT_BOX, SCRIPT_WINDOW, Session,
-                             WineDesktop, WinePrefix, clear_clipboard, clipboard, ended, script, shown_windows,
-                             slider_place, steady, until, xdotool)
-from window_pictures import fault_shown
+from orvanel_drivers import (ABOUT_WINDOW, BOX_TITLE, BUTTONS, DARK_WARNING, KEY_CHOOSER, LIGHT_WARNING,
+                             SCRIPT_WINDOW, Session, WineDesktop, WinePrefix, WineSession, ended, look, script,
+                             shown_windows, test_folder, unpack, until, xdotool)
 
 ZIP, LINUX_PROGRAM, PROBE = sys.argv[1:4]
 del sys.argv[1:4]
 # The display scales played at: Windows' own 100 %, and the 150 % of many laptops.
 SCALES = (1, 1.5)
-# The last picture of each window, for a person to look at.
-PICTURES = Path.cwd() / "pictures"
-
-
-class WineSession(Session):
-    """The Windows program in a Wine prefix of its own, at a display scale. Wine leaves the frame to
-    the window manager and reports its own, Windows-sized, to the program, so a window is known by
-    its own area: at least the designed controls' surface, at most the designed outer size, both
-    scaled. The controls' places are scaled too."""
-
-    def __init__(self, program, prefix, scale):
-        self.prefix = prefix
-        self.scale = scale
-        self.boxes = 0
-        self.process = prefix.start(program, cwd=prefix.folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.main = until(lambda: self.window(*MAIN_WINDOW[2:]), "the main window")
-        self.look(self.main, "main window")
-
-    def window(self, width, height, caption="Orvanel"):
-        surface = (width - DESIGN_FRAME[0] - DESIGN_FRAME[1], height - DESIGN_FRAME[2] - DESIGN_FRAME[3])
-        smallest = self.scaled(surface, -1)
-        largest = self.scaled((width, height), 1)
-        for window in self.windows(caption):
-            inner = self.inner_size(window)
-            if smallest[0] <= inner[0] <= largest[0] and smallest[1] <= inner[1] <= largest[1]:
-                return window
-        return None
-
-    def look(self, window, name):
-        """The window as the screen shows it: on top, as it opened, and painted, neither black nor
-        blank."""
-        name = f"{name} at {self.scale:.0%}"
-        path = PICTURES / f"{name.replace(' ', '-').replace('%', '')}.png"
-        try:
-            until(lambda: fault_shown(window, path) is None, f"the {name} to be shown", timeout=5)
-        except AssertionError:
-            raise AssertionError(f"the {name} is not shown right: {fault_shown(window, path)} ({path})") from None
-
-    @staticmethod
-    def inner_size(window):
-        x = xdisplay.Display()
-        try:
-            geometry = x.create_resource_object("window", window).get_geometry()
-            return geometry.width, geometry.height
-        finally:
-            x.close()
-
-    def read_box(self):
-        """The message box's text, copied with Ctrl+C as Windows message boxes allow; then it is
-        answered with Enter."""
-        box = until(lambda: self.windows(BOX_TITLE), "a message box")[0]
-        self.wait_keyboard(box)
-        self.boxes += 1
-        self.look(box, f"warning box {self.boxes}")
-        text = self.copy(box, "ctrl+c")
-        self.keys("Return")
-        until(lambda: box not in self.windows(BOX_TITLE), "the message box to close")
-        return text
-
-    def copy_script(self):
-        """The script, selected and copied from its box, the window brought to the front first."""
-        window = until(lambda: self.window(*SCRIPT_WINDOW[2:]), "the script window")
-        xdotool("windowraise", window)
-        self.click(window, SCRIPT_BOX)
-        return self.copy(window, "ctrl+a", "ctrl+c")
-
-    @staticmethod
-    def wait_keyboard(window):
-        until(lambda: xdotool("getactivewindow", check=False).strip() == str(window), "the window to have the keyboard")
-
-    def copy(self, window, *keys):
-        """What the keys pressed in the window put on the clipboard, once it has the keyboard."""
-        self.wait_keyboard(window)
-        clear_clipboard()
-
-        def copied():
-            # A window that has just taken the keyboard may miss the first keys: they are pressed again.
-            self.keys(*keys)
-            try:
-                return until(clipboard, "the copied text", timeout=2).decode("utf-8")
-            except AssertionError:
-                return None
-        return until(copied, "the copied text on the clipboard")
-
-    def wait_end(self):
-        return ended(self.process)
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
 
 
 def plan(session, answer_box, look=lambda window, name: None):
@@ -138,9 +40,7 @@ def plan(session, answer_box, look=lambda window, name: None):
     session.press("Select Key")
     chooser = until(lambda: session.window(*KEY_CHOOSER[2:]), "the key chooser")
     look(chooser, "key chooser")
-    session.click(chooser, KEY_LIST)
-    xdotool("type", "--delay", 20, "MOUSE3")
-    session.click(chooser, KEY_OK)
+    session.choose_key(chooser, "MOUSE3")
     session.press("Create binds")
     boxes = [answer_box(), answer_box()]
     return boxes, session.copy_script()
@@ -148,12 +48,9 @@ def plan(session, answer_box, look=lambda window, name: None):
 
 class ZipPlayed(unittest.TestCase):
     def setUp(self):
-        self.folder = Path(tempfile.mkdtemp(prefix="orvanel-zip-"))
-        self.addCleanup(subprocess.run, ["rm", "-rf", str(self.folder)])
+        self.folder = test_folder(self, "orvanel-zip-")
         self.unpacked = self.folder / "Spiele für Jedi – ñ"
-        with zipfile.ZipFile(ZIP) as archive:
-            archive.extractall(self.unpacked)
-        self.program = self.unpacked / "Orvanel" / "orvanel.exe"
+        self.program = unpack(ZIP, self.unpacked)
         self.prefix = WinePrefix(self.folder / "wine")
         self.addCleanup(self.prefix.stop)
 
@@ -211,16 +108,26 @@ class ZipPlayed(unittest.TestCase):
             self.assertNotIn(trace, registry)
 
 
+def overspend_light(desktop, client):
+    desktop.choose_rank(client, 0)
+    desktop.move_slider(client, 1, 2)
+
+
+def overspend_dark(desktop, client):
+    desktop.click(client, BUTTONS["Dark Side"])
+    desktop.choose_rank(client, 1)
+    desktop.move_slider(client, 8, 3)
+
+
 # The windows a player opens from the main window, each by one click on a button: the plan made
-# first, where a warning box needs one (a side spending more than its rank allows, with the
-# mouse), the button, the window's caption, and the key that closes it.
+# first with the mouse, where a warning box needs one (a side spending more than its rank allows),
+# the button, the window's caption, and the key that closes it.
 FIRST_ACTS = {
-    "key chooser": ((), "Select Key", "Orvanel", "alt+F4"),
-    "About window": ((), "About", "Orvanel", "alt+F4"),
-    "script window": ((), "Create binds", "Orvanel", "alt+F4"),
-    "Light warning box": ((("rank", 0), ("slider", 1, 2)), "Create binds", BOX_TITLE, "Return"),
-    "Dark warning box": ((("button", "Dark Side"), ("rank", 1), ("slider", 8, 3)), "Create binds", BOX_TITLE,
-                         "Return"),
+    "key chooser": (None, "Select Key", "Orvanel", "alt+F4"),
+    "About window": (None, "About", "Orvanel", "alt+F4"),
+    "script window": (None, "Create binds", "Orvanel", "alt+F4"),
+    "Light warning box": (overspend_light, "Create binds", BOX_TITLE, "Return"),
+    "Dark warning box": (overspend_dark, "Create binds", BOX_TITLE, "Return"),
 }
 
 
@@ -229,11 +136,8 @@ class FirstActs(unittest.TestCase):
     window manager frames the windows: Wine draws each whole window, frame and title bar too."""
 
     def setUp(self):
-        self.folder = Path(tempfile.mkdtemp(prefix="orvanel-first-"))
-        self.addCleanup(subprocess.run, ["rm", "-rf", str(self.folder)])
-        with zipfile.ZipFile(ZIP) as archive:
-            archive.extractall(self.folder / "zip")
-        self.program = self.folder / "zip" / "Orvanel" / "orvanel.exe"
+        self.folder = test_folder(self, "orvanel-first-")
+        self.program = unpack(ZIP, self.folder / "zip")
 
     def test_each_window_painted_from_its_first_showing(self):
         for scale in SCALES:
@@ -245,44 +149,25 @@ class FirstActs(unittest.TestCase):
             finally:
                 desktop.stop()
 
-    def look(self, window, name):
-        """The window painted within a few seconds of being listed, and still painted a moment
-        later."""
-        path = PICTURES / f"first-{name.replace(' ', '-').replace('%', '')}.png"
-        try:
-            until(lambda: fault_shown(window, path) is None, f"the {name} painted", timeout=5)
-            steady(lambda: fault_shown(window, path) is None, f"the {name} painted")
-        except AssertionError:
-            self.fail(f"the {name} is not shown right: {fault_shown(window, path)} ({path})")
-
     def open_first(self, desktop, name, plan, button, caption, closing):
         name = f"{name} at {desktop.scale:.0%}"
         process = desktop.prefix.start(self.program, cwd=self.program.parent, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
         try:
             main = until(lambda: shown_windows("Orvanel"), "the main window")[0]
-            self.look(main, f"main window before the {name}")
+            look(main, f"first main window before the {name}", lasting=True)
             # Where the main window's own area is, as Windows reports it; the probe sends the program
             # nothing.
             _, windows = desktop.read()
             client = next(client for _, client, title in windows.values() if title == "Orvanel")
-            for step, *what in plan:
-                if step == "rank":
-                    desktop.click(client, RANK_LIST)
-                    xdotool("key", "--delay", 30, "Home", *["Down"] * what[0], "Return")
-                elif step == "slider":
-                    place = slider_place(what[0])
-                    xdotool("mousemove", client[0] + round(place[0] * desktop.scale),
-                            client[1] + round(place[1] * desktop.scale))
-                    xdotool("click", "--repeat", what[1], "--delay", 50, 4)
-                else:
-                    desktop.click(client, BUTTONS[what[0]])
+            if plan:
+                plan(desktop, client)
             known = set(shown_windows(caption))
             for showing in ("first", "again"):
                 desktop.click(client, BUTTONS[button])
                 window = until(lambda: next((w for w in shown_windows(caption) if w not in known), None),
                                f"the {name} listed")
-                self.look(window, f"{name}, {showing}")
+                look(window, f"first {name}, {showing}", lasting=True)
                 xdotool("key", closing)
                 until(lambda: window not in shown_windows(caption), f"the {name} to close")
             desktop.click(client, BUTTONS["Exit"])
