@@ -127,7 +127,9 @@ int main(int argc, char *argv[])
                 say(QStringLiteral("mirrored controls: %1")
                         .arg(std::count_if(controls.cbegin(), controls.cend(),
                             [](const QWidget *control) { return control->isRightToLeft(); })));
+#if QT_CONFIG(style_stylesheet) // Qt for Windows is built without style sheets
                 say(QStringLiteral("style sheet: \"%1\"").arg(application.styleSheet()));
+#endif
                 const QRect frame = Form1->windowHandle()->frameGeometry();
                 say(QStringLiteral("main window: %1,%2 %3x%4")
                         .arg(frame.x())
