@@ -30,9 +30,9 @@ test_packages=(dpkg-dev file lintian desktop-file-utils appstream
 test_packages+=(sway qt6-wayland)
 
 # For the Windows build: the cross compiler, the tools that get and build Qt for Windows from
-# Debian's source, the zip and installer makers; Wine and its fonts to run the Windows build's
-# tests, and pefile to read what its programs are made of.
-windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip nsis wine wine64 fonts-wine python3-pefile)
+# Debian's source, the zip makers (advzip deflates the zip harder) and the installer maker; Wine
+# and its fonts to run the Windows build's tests, and pefile to read what its programs are made of.
+windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip advancecomp nsis wine wine64 fonts-wine python3-pefile)
 
 install_missing() {
     local missing=() package

@@ -1,8 +1,11 @@
 # Installs the Windows build BUILD into the folder STAGE, strips every program and library there
 # with STRIP, and packs the folder into ZIP: entries in name order, every one dated by
 # SOURCE_DATE_EPOCH or else EPOCH (the release), no owners or extra times, so that every build of
-# a release gives the same bytes. Beside STAGE it writes what the installer takes from the folder.
-#   cmake -D BUILD=DIR -D STAGE=DIR/NAME -D ZIP=FILE.zip -D ZIP_PROGRAM=zip -D STRIP=strip -D EPOCH=SECONDS -P make_zip.cmake
+# a release gives the same bytes; then ADVZIP deflates each entry again, harder (the same entries,
+# dates and order, a smaller download). Beside STAGE it writes what the installer takes from the
+# folder.
+#   cmake -D BUILD=DIR -D STAGE=DIR/NAME -D ZIP=FILE.zip -D ZIP_PROGRAM=zip -D ADVZIP=advzip -D STRIP=strip
+#         -D EPOCH=SECONDS -P make_zip.cmake
 if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
     set(EPOCH $ENV{SOURCE_DATE_EPOCH})
 endif()
@@ -65,4 +68,5 @@ file(WRITE ${top}/size.nsh "!define SIZE_KB ${size}\n")
 file(REMOVE ${ZIP})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${ZIP_PROGRAM} -q -X -9 ${ZIP} ${entries}
     WORKING_DIRECTORY ${top} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${ADVZIP} -q -z -3 ${ZIP} COMMAND_ERROR_IS_FATAL ANY)
 message(STATUS "Made ${ZIP}")
