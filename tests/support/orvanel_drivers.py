@@ -50,6 +50,11 @@ WINE = Path(__file__).resolve().parent.parent / "windows" / "wine"
 PICTURES = Path.cwd() / "pictures"
 
 
+def rank_keys(index):
+    """The keys that choose the rank list's row INDEX once the list has the focus."""
+    return ("Home", *["Down"] * index, "Return")
+
+
 def slider_place(slot):
     """A point on the slot's slider, inside the main window, where the wheel moves it."""
     left, top = SLIDER_ROWS[slot]
@@ -269,7 +274,7 @@ class Session:
 
     def choose_rank(self, index):
         self.click(self.main, RANK_LIST)
-        self.keys("Home", *["Down"] * index, "Return")
+        self.keys(*rank_keys(index))
 
     def choose_key(self, chooser, key):
         """One of the last keys, reached from the list's end a row at a time and taken with "OK".
@@ -595,7 +600,7 @@ class WineDesktop:
 
     def choose_rank(self, client, index):
         self.click(client, RANK_LIST)
-        xdotool("key", "--delay", 30, "Home", *["Down"] * index, "Return")
+        xdotool("key", "--delay", 30, *rank_keys(index))
 
     def move_slider(self, client, slot, notches):
         self.move(client, slider_place(slot))
