@@ -7,6 +7,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import zipfile
@@ -399,14 +400,24 @@ class WinePrefix:
     def run(self, *args):
         return subprocess.run([WINE, *map(str, args)], env=self.env, capture_output=True, text=True, timeout=120)
 
+    def set_value(self, key, name, kind, data):
+        """A registry value written with the system's own reg tool. The tool has been seen to fail
+        once in a freshly copied prefix, with nothing on its error output: what it reported is
+        printed and it is run once more."""
+        for _ in range(2):
+            result = self.run("reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f")
+            if result.returncode == 0:
+                return
+            failure = (f"reg add {key} /v {name}: status {result.returncode}, output {result.stdout!r},"
+                       f" errors {result.stderr!r}")
+            print(failure, file=sys.stderr)
+        raise AssertionError(failure)
+
     def set_display_scale(self, scale):
         """The display scale that the programs started next see, as a player sets it in Windows'
         display settings: the desktop's dots per inch. Wine reads it as it starts, so whatever
         runs in the prefix is ended."""
-        dpi = round(96 * scale)
-        result = self.run("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-                          "/d", str(dpi), "/f")
-        assert result.returncode == 0, result.stderr
+        self.set_value(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(round(96 * scale)))
         self.stop()
 
     def wait(self):
@@ -554,11 +565,8 @@ class WineDesktop:
         self.probe = probe
         self.scale = scale / 100
         self.name = f"{size[0]}x{size[1]}-{scale}"
-        for key, value, kind, data in (
-                (r"HKCU\Software\Wine\Explorer", "Desktop", "REG_SZ", "shell"),
-                (r"HKCU\Software\Wine\Explorer\Desktops", "shell", "REG_SZ", f"{size[0]}x{size[1]}")):
-            result = self.prefix.run("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
-            assert result.returncode == 0, result.stderr
+        self.prefix.set_value(r"HKCU\Software\Wine\Explorer", "Desktop", "REG_SZ", "shell")
+        self.prefix.set_value(r"HKCU\Software\Wine\Explorer\Desktops", "shell", "REG_SZ", f"{size[0]}x{size[1]}")
         self.prefix.set_display_scale(self.scale)
 
     def read(self):
