@@ -18,7 +18,10 @@ QString with_crlf(QString text)
     return text.replace(u'\n', QLatin1String("\r\n"));
 }
 
-// Plain text only: a copy gives the lines themselves and nothing more.
+// Plain text only: a copy gives the lines themselves and nothing more, and a paste or a drop takes
+// the text that is there and nothing else. Where nothing is copied or selected on the desktop, the
+// toolkit hands a paste data of no format at all, which its own insertion (Qt 6.4) does not survive;
+// that data has no text, so it pastes nothing.
 class TScriptEdit : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
@@ -29,6 +32,19 @@ protected:
         auto *data = new QMimeData;
         data->setText(with_crlf(textCursor().selection().toPlainText()));
         return data;
+    }
+
+    bool canInsertFromMimeData(const QMimeData *source) const override
+    {
+        return source && source->hasText() && !source->text().isEmpty();
+    }
+
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (canInsertFromMimeData(source)) {
+            insertPlainText(source->text());
+            ensureCursorVisible();
+        }
     }
 };
 
