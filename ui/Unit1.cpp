@@ -129,8 +129,10 @@ TForm1::TForm1(QWidget *parent)
             trackbar->setValue(model.build(side).level(slot));
             trackbar->setEnabled(slot < 12);
             trackbar->setVisible(side == TSide::Light);
-            connect(trackbar, &QSlider::valueChanged, this, [this, trackbar] { TrackBarChange(trackbar); });
-            connect(trackbar, &QSlider::actionTriggered, this, [this, trackbar] { TrackBarAction(trackbar); });
+            connect(
+                trackbar, &QSlider::valueChanged, this, guarded(this, [this, trackbar] { TrackBarChange(trackbar); }));
+            connect(trackbar, &QSlider::actionTriggered, this,
+                guarded(this, [this, trackbar] { TrackBarAction(trackbar); }));
             trackbar->installEventFilter(this);
             trackbars[static_cast<std::size_t>(number - 1)] = trackbar;
         }
@@ -171,8 +173,8 @@ TForm1::TForm1(QWidget *parent)
     }
     ComboBox2->hide();
     // Only a choice by the player, with the mouse, the keys or the wheel, is a rank change.
-    connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
-    connect(ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
+    connect(ComboBox1, &QComboBox::activated, this, guarded(this, &TForm1::ComboBox1Change));
+    connect(ComboBox2, &QComboBox::activated, this, guarded(this, &TForm1::ComboBox2Change));
 
     for (TSide side : { TSide::Light, TSide::Dark }) {
         const int number = side == TSide::Light ? 66 : 73;
@@ -209,13 +211,13 @@ TForm1::TForm1(QWidget *parent)
     for (QLabel *watched : { Label74, Label75 })
         watched->installEventFilter(this);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2aClick);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TForm1::Button2aClick));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm1::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(this, &TForm1::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(this, &TForm1::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, guarded(this, &TForm1::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, guarded(this, &TForm1::Button7Click));
 
     QList<QWidget *> order(trackbars.begin(), trackbars.begin() + 13);
     order << ComboBox1 << Button1 << Button2 << Button3 << Button4 << CheckBox1 << Button5;
@@ -412,7 +414,7 @@ void TForm1::TrackBarAction(QSlider *trackbar)
     announcer->hold_value_reports(trackbar);
     const TSliderMove move { trackbar->value(), saber_rows_enabled[slider_side(trackbar) == TSide::Light ? 0 : 1],
         trackbar->hasFocus() && newly_focused != trackbar };
-    QTimer::singleShot(0, this, [=, this] { announce_level(trackbar, move); });
+    QTimer::singleShot(0, this, guarded(this, [=, this] { announce_level(trackbar, move); }));
 }
 
 void TForm1::announce_level(QSlider *trackbar, TSliderMove before)

@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "accessible.h"
+#include "application.h"
 
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -60,7 +61,7 @@ TForm2::TForm2(QWidget *parent)
         QStringLiteral("Paste this text into your autoexec.cfg in the base folder of your JK2 installation. "),
         { 48, 160 });
     QPushButton *Button1 = add_button(QStringLiteral("Button1"), QStringLiteral("Close"), { 184, 192, 89, 25 });
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm2::Button1Click));
 
     RichEdit1 = new TScriptEdit(QStringLiteral("RichEdit1"), surface());
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));

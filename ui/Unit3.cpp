@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "announcer.h"
+#include "application.h"
 #include "model/keys.h"
 
 #include <QLabel>
@@ -66,12 +67,12 @@ TForm3::TForm3(QWidget *parent)
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setSortingEnabled(false);
     ListBox1->setUniformItemSizes(true);
-    connect(list, &TKeyList::double_clicked, this, &TForm3::ListBox1DblClick);
+    connect(list, &TKeyList::double_clicked, this, guarded(this, &TForm3::ListBox1DblClick));
     ListBox1->installEventFilter(this);
 
     // Neither the default button nor a cancel button: Enter in the list and Escape do nothing.
     QPushButton *Button1 = add_button(QStringLiteral("Button1"), QStringLiteral("Ok"), { 64, 384, 81, 25 });
-    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm3::Button1Click));
     setTabOrder(ListBox1, Button1);
 
     FormCreate();

@@ -146,6 +146,18 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
+void show_failure(QObject *receiver, std::exception_ptr failure)
+{
+    QString text = QStringLiteral("Unknown error");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &escaped) {
+        text = QString::fromLocal8Bit(escaped.what());
+    } catch (...) {
+    }
+    error_box(receiver, text);
+}
+
 void end_program()
 {
     ending = true;
