@@ -88,12 +88,12 @@ TForm2::TForm2(QWidget *parent)
 
 void TForm2::set_script(const std::string &script)
 {
-    RichEdit1->setPlainText(QString::fromLatin1(script.data(), static_cast<qsizetype>(script.size())));
+    RichEdit1->setPlainText(ansi_text(script));
 }
 
 std::string TForm2::script() const
 {
-    return with_crlf(RichEdit1->toPlainText()).toLatin1().toStdString();
+    return ansi_bytes(with_crlf(RichEdit1->toPlainText()));
 }
 
 void TForm2::Button1Click()

@@ -191,6 +191,7 @@ TWindowSet::TWindowSet()
     Form3 = form3.get();
     form4 = std::make_unique<TForm4>();
     Form4 = form4.get();
+    QObject::connect(Form3, &TForm3::key_chosen, Form1, guarded(Form1, &TForm1::set_bind_key));
     // Closing the main window ends the program even while one of these is shown; closing one
     // of them only hides it.
     for (QWidget *secondary :
