@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyle>
 #include <QThread>
 #include <QWindow>
 
@@ -99,6 +100,22 @@ int &toolkit_arguments(int argc, char **argv)
     return toolkit_argc;
 }
 
+// The style's standard palette with every colour role its own, so that none is taken from the
+// desktop's.
+QPalette standard_palette(const QStyle *style)
+{
+    QPalette palette = style->standardPalette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colour_group = QPalette::ColorGroup(group);
+            const auto colour_role = QPalette::ColorRole(role);
+            if (colour_role != QPalette::NoRole)
+                palette.setBrush(colour_group, colour_role, palette.brush(colour_group, colour_role));
+        }
+    }
+    return palette;
+}
+
 void show_box(QWidget *owner, QMessageBox::Icon icon, const QString &text)
 {
     TMessageBox box(icon, application_title(), text, QMessageBox::Ok, owner);
@@ -128,6 +145,19 @@ TApplication::TApplication(int argc, char **argv)
     icon.addFile(QStringLiteral(":/icons/48x48/orvanel.png"), QSize(48, 48));
     icon.addFile(QStringLiteral(":/icons/128x128/orvanel.png"), QSize(128, 128));
     setWindowIcon(icon);
+    // The windows' colours are fixed, drawn for a light button face (blue and red titles, grey
+    // captions, a black link), and would lose their contrast on a dark one: the program keeps the
+    // style's standard palette, with its light face, whatever scheme the desktop asks for, at start
+    // or while the program runs.
+    design_palette = standard_palette(style());
+    setPalette(design_palette);
+}
+
+bool TApplication::event(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange && palette() != design_palette)
+        setPalette(design_palette);
+    return QApplication::event(event);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

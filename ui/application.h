@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPalette>
 
 #include <concepts>
 #include <exception>
@@ -24,6 +25,12 @@ public:
     // A failure escaping a handler is shown in an error box and the loop goes on; once the
     // program is ending, no further event reaches anything.
     bool notify(QObject *receiver, QEvent *event) override;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    QPalette design_palette;
 };
 
 // Shows a failure that escaped a handler of the receiver in the toolkit's error box; the program
