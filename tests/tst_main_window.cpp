@@ -185,7 +185,7 @@ void TestMainWindow::initial_state()
         QCOMPARE(text_colour(label(number)), grey);
     for (int number = 83; number <= 92; ++number)
         QCOMPARE(text_colour(label(number)), grey);
-    QCOMPARE(text_colour(label(7)), Form1->palette().color(QPalette::WindowText));
+    QCOMPARE(text_colour(label(7)), black); // the window text of the standard palette
     // Every design name is there for the tests and the accessibility tools.
     for (int number = 1; number <= 92; ++number)
         if (number < 78 || number > 82)
@@ -313,7 +313,7 @@ void TestMainWindow::saber_rows_lock_and_unlock()
     QCOMPARE(label(66)->text(), QString("Points left: 62"));
     QVERIFY(trackbar(12)->isEnabled());
     for (int number = 56; number <= 65; ++number)
-        QCOMPARE(text_colour(label(number)), text_colour(label(7)));
+        QCOMPARE(text_colour(label(number)), black);
     QVERIFY(!trackbar(25)->isEnabled()); // the Dark rows keep their own lock
 
     // Saber Attack back to 0: the sliders report the cleared levels back while the model is
@@ -334,7 +334,7 @@ void TestMainWindow::saber_rows_lock_and_unlock()
     move_slider(trackbar(11), 1);
     QVERIFY(trackbar(12)->isEnabled());
     for (int number = 56; number <= 65; ++number)
-        QCOMPARE(text_colour(label(number)), text_colour(label(7)));
+        QCOMPARE(text_colour(label(number)), black);
 }
 
 // The toolkit's own style draws a disabled slider exactly like an enabled one, handle and groove;
