@@ -124,10 +124,10 @@ TForm1::TForm1(QWidget *parent)
             trackbar->setValue(model_.build(side).level(slot));
             trackbar->setEnabled(slot < 12);
             trackbar->setVisible(side == TSide::Light);
-            connect(
-                trackbar, &QSlider::valueChanged, this, guarded(this, [this, trackbar] { TrackBarChange(trackbar); }));
+            connect(trackbar, &QSlider::valueChanged, this,
+                guarded(this, [=, this] { TrackBarChange(side, slot, trackbar); }));
             connect(trackbar, &QSlider::actionTriggered, this,
-                guarded(this, [this, trackbar] { TrackBarAction(trackbar); }));
+                guarded(this, [=, this] { TrackBarAction(side, trackbar); }));
             trackbar->installEventFilter(this);
             trackbars[static_cast<std::size_t>(number - 1)] = trackbar;
         }
@@ -155,7 +155,7 @@ TForm1::TForm1(QWidget *parent)
         for (const TRankEntry &entry : rank_table)
             ranks->addItem(ansi_text(entry.caption));
         ranks->setCurrentIndex(default_rank_index);
-        shown_ranks[side == TSide::Light ? 0 : 1] = default_rank_index;
+        shown_ranks[side] = default_rank_index;
         // A screen reader names a drop-down list by its accessible name on some desktops and by
         // the label it belongs to on others (there the list's name is its chosen item). The rank
         // lists have no caption on screen, so each also has a hidden one, within its bounds.
@@ -198,8 +198,6 @@ TForm1::TForm1(QWidget *parent)
     QPushButton *Button6 = add_button(QStringLiteral("Button6"), QStringLiteral("Exit"), { 728, 512, 81, 33 });
 
     QLabel *Label76 = add_label(QStringLiteral("Label76"), web_address(), { 736, 576 });
-    Label76->setFont(form_font(11));
-    Label76->adjustSize();
     link = new TWebLink(
         Label76, [this] { Label76MouseMove(); }, [this] { Label76Click(); });
     labels[76] = Label76;
@@ -234,12 +232,6 @@ QSlider *TForm1::slider(TSide side, TPowerSlot slot) const
     return trackbars[static_cast<std::size_t>(side == TSide::Light ? slot - 1 : slot + 12)];
 }
 
-TSide TForm1::slider_side(const QSlider *trackbar) const
-{
-    const auto light_end = trackbars.begin() + slot_count;
-    return std::find(trackbars.begin(), light_end, trackbar) != light_end ? TSide::Light : TSide::Dark;
-}
-
 // The Dark side is shown exactly when its slot 6 title is.
 TSide TForm1::shown_side() const
 {
@@ -253,7 +245,7 @@ QString TForm1::points_left_shown(TSide side) const
 
 void TForm1::show_points_left(TSide side, const std::string &shown)
 {
-    points_pending[side == TSide::Light ? 0 : 1] = ansi_text(shown);
+    points_pending[side] = ansi_text(shown);
     if (changes_settling == 0)
         settle_points_left(side);
 }
@@ -264,7 +256,7 @@ void TForm1::show_points_left(TSide side, const std::string &shown)
 void TForm1::settle_points_left(TSide side)
 {
     QLabel *points = label(side == TSide::Light ? 66 : 73);
-    QString &pending = points_pending[side == TSide::Light ? 0 : 1];
+    QString &pending = points_pending[side];
     if (pending.isNull())
         return;
     points->setText(std::exchange(pending, QString()));
@@ -297,7 +289,7 @@ void TForm1::show_saber_rows(TSide side, bool enabled)
 {
     // Every slider move shows both sides' saber rows again; setting ten labels' palettes costs
     // more than all the rest of the move, so rows already shown this way are left as they are.
-    bool &shown = saber_rows_enabled[side == TSide::Light ? 0 : 1];
+    bool &shown = saber_rows_enabled[side];
     if (shown == enabled)
         return;
     shown = enabled;
@@ -391,34 +383,28 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return TForm::eventFilter(watched, event);
 }
 
-// Every slider reports here. TrackBar n is Light slot n, TrackBar n + 13 Dark slot n; the Dark
-// Pull slider, TrackBar16, shares the Dark Push slider's handler and still reports slot 3.
-void TForm1::TrackBarChange(QSlider *trackbar)
+// Every slider reports here, with the side and slot it was made for: TrackBar n is Light slot n,
+// TrackBar n + 13 Dark slot n (the Dark Pull slider, TrackBar16, reports slot 3).
+void TForm1::TrackBarChange(TSide side, TPowerSlot slot, const QSlider *trackbar)
 {
-    const auto index = static_cast<int>(std::find(trackbars.begin(), trackbars.end(), trackbar) - trackbars.begin());
-    settle_changes([this, index, trackbar] {
-        if (index < slot_count)
-            model_.level_changed(TSide::Light, index + 1, trackbar->value());
-        else
-            model_.level_changed(TSide::Dark, index - slot_count + 1, trackbar->value());
-    });
+    settle_changes([this, side, slot, trackbar] { model_.level_changed(side, slot, trackbar->value()); });
 }
 
 // A player's move of a slider: by key, wheel, click or drag. Once the move has settled, the reader
 // hears the new level and what it changed.
-void TForm1::TrackBarAction(QSlider *trackbar)
+void TForm1::TrackBarAction(TSide side, QSlider *trackbar)
 {
     if (!QAccessible::isActive())
         return;
     // Orca 43 says a focused slider's new value only when it differs from the last value it said,
     // whichever slider that was; the level is said here instead, every time.
     announcer->hold_value_reports(trackbar);
-    const TSliderMove move { trackbar->value(), saber_rows_enabled[slider_side(trackbar) == TSide::Light ? 0 : 1],
+    const TSliderMove move { trackbar->value(), saber_rows_enabled[side],
         trackbar->hasFocus() && newly_focused != trackbar };
-    QTimer::singleShot(0, this, guarded(this, [=, this] { announce_level(trackbar, move); }));
+    QTimer::singleShot(0, this, guarded(this, [=, this] { announce_level(side, trackbar, move); }));
 }
 
-void TForm1::announce_level(QSlider *trackbar, TSliderMove before)
+void TForm1::announce_level(TSide side, const QSlider *trackbar, TSliderMove before)
 {
     if (trackbar->value() == before.level)
         return;
@@ -427,8 +413,7 @@ void TForm1::announce_level(QSlider *trackbar, TSliderMove before)
     QString said
         = (before.focused ? QStringLiteral("Level %1. ") : trackbar->accessibleName() + QStringLiteral(", level %1. "))
               .arg(trackbar->value());
-    const TSide side = slider_side(trackbar);
-    const bool saber_rows = saber_rows_enabled[side == TSide::Light ? 0 : 1];
+    const bool saber_rows = saber_rows_enabled[side];
     if (saber_rows != before.saber_rows) {
         said += saber_rows ? QStringLiteral("Saber Defend and Saber Throw unlocked. ")
                            : QStringLiteral("Saber Defend and Saber Throw locked at 0. ");
@@ -448,7 +433,7 @@ void TForm1::ComboBox2Change(int index)
 
 void TForm1::rank_chosen(TSide side, int index)
 {
-    int &shown = shown_ranks[side == TSide::Light ? 0 : 1];
+    int &shown = shown_ranks[side];
     const bool changed = index != shown;
     shown = index;
     model_.rank_changed(side, index);

@@ -20,6 +20,17 @@ class QSlider;
 class TAnnouncer;
 class TWebLink;
 
+// A value for each side.
+template <typename T> class TPerSide {
+public:
+    T &operator[](TSide side) { return values[index(side)]; }
+    const T &operator[](TSide side) const { return values[index(side)]; }
+
+private:
+    static std::size_t index(TSide side) { return side == TSide::Light ? 0 : 1; }
+    std::array<T, 2> values {};
+};
+
 class TForm1 : public TForm, public TDisplay {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm1)
@@ -49,15 +60,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void TrackBarChange(QSlider *slider);
+    void TrackBarChange(TSide side, TPowerSlot slot, const QSlider *slider);
     // A slider as a player's move of it found it.
     struct TSliderMove {
         int level;
         bool saber_rows; // its side's saber rows enabled
         bool focused; // it had the focus before the move
     };
-    void TrackBarAction(QSlider *slider);
-    void announce_level(QSlider *slider, TSliderMove before);
+    void TrackBarAction(TSide side, QSlider *slider);
+    void announce_level(TSide side, const QSlider *slider, TSliderMove before);
     void ComboBox1Change(int index);
     void ComboBox2Change(int index);
     void rank_chosen(TSide side, int index);
@@ -78,7 +89,6 @@ private:
 
     QLabel *label(int number) const { return labels[static_cast<std::size_t>(number)]; }
     QSlider *slider(TSide side, TPowerSlot slot) const;
-    TSide slider_side(const QSlider *slider) const;
     TSide shown_side() const;
     QString points_left_shown(TSide side) const;
     void show_bind_key();
@@ -98,10 +108,10 @@ private:
     std::string dforces_;
     int light_clicks = 0;
     int dark_clicks = 0;
-    std::array<bool, 2> saber_rows_enabled {}; // Light, Dark: as shown, locked at the start
+    TPerSide<bool> saber_rows_enabled; // as shown, locked at the start
     int changes_settling = 0; // changes of the builds being handled, nested ones included
-    std::array<QString, 2> points_pending; // Light, Dark: points left to show once settled; null: none
-    std::array<int, 2> shown_ranks {}; // Light, Dark: the rank lists' entries as last chosen
+    TPerSide<QString> points_pending; // points left to show once settled; null: none
+    TPerSide<int> shown_ranks; // the rank lists' entries as last chosen
     QSlider *newly_focused = nullptr; // a slider that has just gained the focus
 };
 

@@ -60,8 +60,6 @@ TForm4::TForm4(QWidget *parent)
     QLabel *Label3 = add_label(QStringLiteral("Label3"), distributed_through, { through_x, 112 });
 
     QLabel *Label76 = add_label(QStringLiteral("Label76"), web_address(), { link_x(Label3->width()), 112 });
-    Label76->setFont(form_font(11));
-    Label76->adjustSize();
     link = new TWebLink(
         Label76, [this] { Label76MouseMove(); }, [this] { Label76Click(); });
 
