@@ -109,8 +109,7 @@ QPalette standard_palette(const QStyle *style)
         for (int role = 0; role < QPalette::NColorRoles; ++role) {
             const auto colour_group = QPalette::ColorGroup(group);
             const auto colour_role = QPalette::ColorRole(role);
-            if (colour_role != QPalette::NoRole)
-                palette.setBrush(colour_group, colour_role, palette.brush(colour_group, colour_role));
+            palette.setBrush(colour_group, colour_role, palette.brush(colour_group, colour_role));
         }
     }
     return palette;

@@ -56,8 +56,10 @@ template <std::invocable Handler> auto guarded(QObject *receiver, Handler handle
 
 template <typename Receiver, typename... Args> auto guarded(Receiver *receiver, void (Receiver::*handler)(Args...))
 {
-    return [receiver, handler](
-               Args... args) { guarded(receiver, [receiver, handler, &args...] { (receiver->*handler)(args...); })(); };
+    return [receiver, handler](Args... args) {
+        const auto call = guarded(receiver, [&] { (receiver->*handler)(args...); });
+        call();
+    };
 }
 
 // Ends the program from inside a handler: the event loop handles no further event and returns
