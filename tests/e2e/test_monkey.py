@@ -33,7 +33,7 @@ PING_DEADLINE = 30.0
 # Where a player clicks in each window: its controls, each with how often it is aimed at. "Exit"
 # seldom, or the program would spend the run starting.
 MAIN_PLACES = ([(slider_place(slot), 3) for slot in range(1, 14)]
-               + [(place, 0.1 if name == "Exit" else 2) for name, place in BUTTONS.items()]
+               + [(place, {"Exit": 0.1, "Create binds": 4}.get(name, 2)) for name, place in BUTTONS.items()]
                + [(RANK_LIST, 3), (CHECK_BOX, 1), (SIDE_TITLE, 1), (MAIN_LINK, 0.5)])
 PLACES = {
     "main": MAIN_PLACES,
@@ -61,6 +61,7 @@ class Program:
         self.output = tempfile.NamedTemporaryFile(prefix="orvanel-monkey-", suffix=".log")
         self.session = Session(output=self.output, program=PROGRAM, PATH=f"{browser}:{os.environ['PATH']}")
         self.pid = self.session.process.pid
+        self.kinds = {}  # the program's windows by kind, once known: they live as long as it does
 
     def written(self):
         with open(self.output.name, errors="replace") as output:
@@ -77,13 +78,15 @@ class Program:
                 kind = "main"
             elif caption == BOX_TITLE:
                 kind = "box"
+            elif window in self.kinds:
+                kind = self.kinds[window]
             elif caption == "Orvanel":
                 try:
                     geometry = s.geometry(window)[2:]
                     for name, design in (("script", SCRIPT_WINDOW), ("chooser", KEY_CHOOSER),
                                          ("about", ABOUT_WINDOW)):
                         if geometry == s.designed(window, design)[2:]:
-                            kind = name
+                            kind = self.kinds[window] = name
                 except Exception:  # gone since it was found
                     continue
             found.append((window, kind))
@@ -182,13 +185,14 @@ class Monkey:
         elif what == "key":
             keys = rng.choices(KEYS, k=rng.randint(1, 3))
             xdotool("key", "--delay", 20, *keys, check=False)
-            self.note(kind, f"keys {' '.join(keys)}")
+            self.note(kind, f"keys {' '.join(keys)} to the window with the keyboard")
             # The focus may stand on "Exit" when space or Enter is pressed.
             self.may_end |= bool({"space", "Return"} & set(keys))
         elif what == "type":
             text = rng.choice(TEXTS)
             xdotool("type", "--delay", 10, text, check=False)
-            self.note(kind, f"type {text!r}")
+            self.note(kind, f"type {text!r} into the window with the keyboard")
+            self.may_end |= bool(set(" \r\n") & set(text))
         elif what == "copy":
             selection, text = rng.choice(["primary", "clipboard"]), rng.choice(TEXTS)
             set_selection(selection, text)
@@ -246,14 +250,15 @@ class MonkeyTest(unittest.TestCase):
         monkey = Monkey(program, random.Random(seed))
         history = []
         for burst in range(BURSTS_PER_START):
-            monkey.log, monkey.may_end = [], False
+            # What the last burst did may end the program only once this one has begun.
+            may_end, monkey.log, monkey.may_end = monkey.may_end, [], False
             for _ in range(BURST):
                 if program.session.process.poll() is not None:
                     break
                 monkey.event()
                 self.figures["events"] += 1
             history.append(monkey.log)
-            if not self.check(program, f"start {seed}, burst {burst + 1}", history, monkey.may_end):
+            if not self.check(program, f"start {seed}, burst {burst + 1}", history, may_end or monkey.may_end):
                 return
             if time.monotonic() >= deadline:
                 break

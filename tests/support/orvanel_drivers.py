@@ -209,7 +209,19 @@ def release_selections():
 def program_windows(pid):
     """The shown X windows of a process, as (window, caption); popups and tooltips among them."""
     found = xdotool("search", "--onlyvisible", "--pid", pid, check=False).split()
-    return [(int(w), xdotool("getwindowname", w, check=False).rstrip("\n")) for w in found]
+    x = xdisplay.Display()
+    try:
+        name, utf8 = x.intern_atom("_NET_WM_NAME"), x.intern_atom("UTF8_STRING")
+        windows = []
+        for window in map(int, found):
+            try:
+                caption = x.create_resource_object("window", window).get_full_property(name, utf8)
+            except Exception:  # gone since it was found
+                continue
+            windows.append((window, caption.value.decode("utf-8") if caption else ""))
+        return windows
+    finally:
+        x.close()
 
 
 class Pinger:
