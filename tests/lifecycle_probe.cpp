@@ -1,6 +1,6 @@
 // The program's start and end as main runs them, for tst_lifecycle, tst_footprint and
 // tst_command_line to watch from outside:
-//   lifecycle_probe exit|close-main|close-secondary|failure|session|options [ARGUMENT...]
+//   lifecycle_probe exit|close-main|close-secondary|failure|failing-button|session|options [ARGUMENT...]
 // It prints what it saw on standard output. Arguments after the scenario go to the application
 // object as they would from the command line.
 #include "Unit1.h"
@@ -33,7 +33,18 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-// A handler that fails, as none of the program's should.
+// The About window, as a failure would leave it: showing it fails, and with it "About"'s handler.
+class FailingAbout : public TForm4 {
+public:
+    void setVisible(bool visible) override
+    {
+        if (visible)
+            throw std::runtime_error("About failed");
+        TForm4::setVisible(visible);
+    }
+};
+
+// An event handler that fails, as none of the program's should.
 class Failing : public QObject {
 protected:
     bool event(QEvent *e) override
@@ -141,6 +152,22 @@ int main(int argc, char *argv[])
                     + QCryptographicHash::hash(
                         QByteArrayView(picture.constBits(), picture.sizeInBytes()), QCryptographicHash::Sha1)
                           .toHex());
+                Form1->close();
+            } else if (scenario == u"failing-button") {
+                // "About"'s handler fails within its button's clicked signal; the button's other
+                // handlers still run, its error box is answered, and the loop goes on.
+                auto *answerer = new ModalAnswerer(
+                    [](QMessageBox *box) { say("error box: " + box->windowTitle() + ": " + box->text()); });
+                answerer->setParent(Form1);
+                auto *about = control<QPushButton>(Form1, "Button7");
+                QObject::connect(about, &QPushButton::clicked, [] { say("next handler of About"); });
+                FailingAbout failing_about;
+                TForm4 *shown_about = std::exchange(Form4, &failing_about);
+                QTest::mouseClick(about, Qt::LeftButton);
+                Form4 = shown_about;
+                say(QStringLiteral("About button down %1").arg(about->isDown()));
+                QTest::mouseClick(control<QPushButton>(Form1, "Button4"), Qt::LeftButton);
+                say(QStringLiteral("loop goes on: %1").arg(Form1->findChild<QLabel *>("Label66")->text()));
                 Form1->close();
             } else if (scenario == u"failure") {
                 // The error box is answered once it shows; once it is gone, the loop goes on.

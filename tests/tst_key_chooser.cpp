@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -24,7 +25,12 @@ QListWidget *key_list()
 
 QString bind_key()
 {
-    return QString::fromStdString(Form1->model.bind_key);
+    return QString::fromStdString(Form1->model().bind_key);
+}
+
+QLabel *key_label()
+{
+    return control<QLabel>(Form1, "Label72");
 }
 
 QString selected_key()
@@ -67,6 +73,7 @@ private slots:
     void enter_and_escape_do_nothing_data();
     void enter_and_escape_do_nothing();
     void new_key_reaches_the_next_script_only();
+    void a_chooser_alone_tells_its_keys();
 
 private:
     bool open_chooser();
@@ -105,7 +112,7 @@ void TestKeyChooser::starts_hidden_with_the_keys_and_A_selected()
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
 
     QCOMPARE(bind_key(), QStringLiteral("A"));
-    QCOMPARE(Form1->Label72->text(), QStringLiteral("Current Key: A"));
+    QCOMPARE(key_label()->text(), QStringLiteral("Current Key: A"));
 }
 
 void TestKeyChooser::ok_at_once_keeps_A()
@@ -115,7 +122,7 @@ void TestKeyChooser::ok_at_once_keeps_A()
     click(Form3, "Button1");
     QVERIFY(Form3->isHidden());
     QCOMPARE(bind_key(), QStringLiteral("A"));
-    QCOMPARE(Form1->Label72->text(), QStringLiteral("Current Key: A"));
+    QCOMPARE(key_label()->text(), QStringLiteral("Current Key: A"));
 }
 
 void TestKeyChooser::confirm_by_ok_data()
@@ -138,10 +145,10 @@ void TestKeyChooser::confirm_by_ok()
 
     QVERIFY(Form3->isHidden());
     QCOMPARE(bind_key(), key);
-    QCOMPARE(Form1->model.bind_key.size(), static_cast<std::size_t>(key.size()));
-    QCOMPARE(Form1->Label72->text(), QStringLiteral("Current Key: ") + key);
+    QCOMPARE(Form1->model().bind_key.size(), static_cast<std::size_t>(key.size()));
+    QCOMPARE(key_label()->text(), QStringLiteral("Current Key: ") + key);
     // The label grows with a longer key instead of cutting it off.
-    QVERIFY(Form1->Label72->width() >= Form1->Label72->sizeHint().width());
+    QVERIFY(key_label()->width() >= key_label()->sizeHint().width());
 }
 
 // A double-click selects the row under the pointer with its first click and confirms that row,
@@ -156,7 +163,7 @@ void TestKeyChooser::double_click_confirms_the_row_under_the_pointer()
 
     QVERIFY(Form3->isHidden());
     QCOMPARE(bind_key(), QStringLiteral("MOUSE3"));
-    QCOMPARE(Form1->Label72->text(), QStringLiteral("Current Key: MOUSE3"));
+    QCOMPARE(key_label()->text(), QStringLiteral("Current Key: MOUSE3"));
 }
 
 // A plain list lets Ctrl+click and Ctrl+Space take the selection away; "Ok" would then have no
@@ -171,7 +178,7 @@ void TestKeyChooser::the_selection_cannot_be_cleared()
     QCOMPARE(selected_key(), QStringLiteral("TAB"));
     click(Form3, "Button1");
     QCOMPARE(bind_key(), QStringLiteral("TAB"));
-    QCOMPARE(Form1->Label72->text(), QStringLiteral("Current Key: TAB"));
+    QCOMPARE(key_label()->text(), QStringLiteral("Current Key: TAB"));
 }
 
 // Tab goes from the list to "Ok": the window's controls in the focus chain, as Tab walks it.
@@ -201,7 +208,7 @@ void TestKeyChooser::closing_keeps_the_key_and_reopening_the_selection()
     QVERIFY(Form3->close()); // as the title bar's close box does
     QVERIFY(Form3->isHidden());
     QCOMPARE(bind_key(), QStringLiteral("Y"));
-    QCOMPARE(Form1->Label72->text(), QStringLiteral("Current Key: Y"));
+    QCOMPARE(key_label()->text(), QStringLiteral("Current Key: Y"));
 
     QVERIFY(open_chooser());
     QCOMPARE(key_list()->count(), key_count);
@@ -209,7 +216,7 @@ void TestKeyChooser::closing_keeps_the_key_and_reopening_the_selection()
     QCOMPARE(key_list()->verticalScrollBar()->value(), scrolled);
     click(Form3, "Button1");
     QCOMPARE(bind_key(), QStringLiteral("F5"));
-    QCOMPARE(Form1->Label72->text(), QStringLiteral("Current Key: F5"));
+    QCOMPARE(key_label()->text(), QStringLiteral("Current Key: F5"));
 }
 
 void TestKeyChooser::select_key_again_while_open_changes_nothing()
@@ -249,7 +256,7 @@ void TestKeyChooser::enter_and_escape_do_nothing()
     QTest::keyClick(Form3, Qt::Key(key));
     QVERIFY(Form3->isVisible());
     QCOMPARE(bind_key(), before);
-    QCOMPARE(Form1->Label72->text(), QStringLiteral("Current Key: ") + before);
+    QCOMPARE(key_label()->text(), QStringLiteral("Current Key: ") + before);
     QCOMPARE(selected_key(), picked);
     Form3->close();
 }
@@ -276,6 +283,33 @@ void TestKeyChooser::new_key_reaches_the_next_script_only()
     QVERIFY(next.ends_with("\r\nbind SHIFT vstr fstn"));
     QVERIFY(next.find("bind SHIFT vstr rstn;") != std::string::npos);
     QVERIFY(next.find("MWHEELUP") == std::string::npos);
+}
+
+// A chooser of its own, with no main window: it is opened, and tells each key the player
+// confirms, by "Ok" or a double-click; a title bar's close tells nothing.
+void TestKeyChooser::a_chooser_alone_tells_its_keys()
+{
+    TForm1 *main_window = std::exchange(Form1, nullptr);
+    const auto restore = qScopeGuard([main_window] { Form1 = main_window; });
+    TForm3 chooser;
+    QStringList told;
+    connect(&chooser, &TForm3::key_chosen, [&told](const std::string &key) { told << QString::fromStdString(key); });
+    QListWidget *list = control<QListWidget>(&chooser, "ListBox1");
+    const auto row = [list](int number) { return list->visualItemRect(list->item(number)).center(); };
+
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser, patience));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row(3));
+    click(&chooser, "Button1");
+    QVERIFY(chooser.isHidden());
+    chooser.show();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row(5));
+    chooser.close();
+    chooser.show();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row(1));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row(1));
+    QVERIFY(chooser.isHidden());
+    QCOMPARE(told, QStringList({ "D", "B" }));
 }
 
 QTEST_MAIN(TestKeyChooser)

@@ -27,8 +27,13 @@ void TestLifecycle::scenarios_data()
     QTest::newRow("main window closed while others are shown") << "close-main" << ended;
     QTest::newRow("closing a secondary window only hides it")
         << "close-secondary" << QStringList { "main shown 1, key chooser shown 0, script shown 0" } + ended;
-    QTest::newRow("a failing handler is caught and the loop goes on")
+    QTest::newRow("a failing event handler is caught and the loop goes on")
         << "failure" << QStringList { "error box: lifecycle_probe: handler failed", "loop goes on" } + ended;
+    QTest::newRow("a failing button handler is caught there and the loop goes on")
+        << "failing-button"
+        << QStringList { "error box: lifecycle_probe: About failed", "next handler of About", "About button down 0",
+               "loop goes on: Points left: 100" }
+            + ended;
 }
 
 void TestLifecycle::scenarios()

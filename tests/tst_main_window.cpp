@@ -298,13 +298,13 @@ void TestMainWindow::dark_pull_shares_the_push_handler()
 {
     show_side(TSide::Dark);
     move_slider(trackbar(16), 3);
-    QCOMPARE(Form1->model.build(TSide::Dark).level(3), 3);
-    QCOMPARE(Form1->model.build(TSide::Dark).level(2), 0);
+    QCOMPARE(Form1->model().build(TSide::Dark).level(3), 3);
+    QCOMPARE(Form1->model().build(TSide::Dark).level(2), 0);
     QCOMPARE(label(73)->text(), QString("Points left: 90"));
     move_slider(trackbar(15), 1);
-    QCOMPARE(Form1->model.build(TSide::Dark).level(2), 1);
+    QCOMPARE(Form1->model().build(TSide::Dark).level(2), 1);
     QCOMPARE(label(73)->text(), QString("Points left: 89"));
-    QCOMPARE(Form1->model.build(TSide::Light).level(3), 0);
+    QCOMPARE(Form1->model().build(TSide::Light).level(3), 0);
 }
 
 void TestMainWindow::saber_rows_lock_and_unlock()
@@ -327,7 +327,7 @@ void TestMainWindow::saber_rows_lock_and_unlock()
         QCOMPARE(text_colour(label(number)), grey);
     QCOMPARE(label(66)->text(), QString("Points left: 100"));
     QCOMPARE(label(66)->size(), label(66)->sizeHint());
-    QCOMPARE(Form1->model.lused_pts(), 0);
+    QCOMPARE(Form1->model().lused_pts(), 0);
     QCOMPARE(label(73)->text(), QString("Points left: 100"));
 
     // Unlocked again: the rows take the captions' colour back.
@@ -380,12 +380,12 @@ void TestMainWindow::rank_chosen_with_the_keyboard()
     QTest::keyClick(ranks, Qt::Key_Up);
     QCOMPARE(ranks->currentText(), QString("Jedi Knight (75)"));
     QCOMPARE(label(66)->text(), QString("Points left: 75"));
-    QCOMPARE(Form1->model.lrank(), 6);
+    QCOMPARE(Form1->model().lrank(), 6);
     QCOMPARE(label(73)->text(), QString("Points left: 100"));
 
     // A selection set by the program is no choice of the player's.
     ranks->setCurrentIndex(0);
-    QCOMPARE(Form1->model.lmax_pts(), 75);
+    QCOMPARE(Form1->model().lmax_pts(), 75);
     QCOMPARE(label(66)->text(), QString("Points left: 75"));
 }
 
@@ -418,7 +418,7 @@ void TestMainWindow::side_switch_changes_nothing_else()
 void TestMainWindow::reset_all()
 {
     plan("L1=3 L11=2 L12=1 Dr5 D11=1 D13=2 D6=3");
-    Form1->model.bind_key = "F5";
+    Form1->set_bind_key("F5");
     click(Form1, "Button4");
     for (int number = 1; number <= 26; ++number)
         QCOMPARE(trackbar(number)->value(), number == 1 || number == 14 ? 1 : 0);
@@ -427,7 +427,7 @@ void TestMainWindow::reset_all()
     QCOMPARE(label(66)->text(), QString("Points left: 100"));
     QCOMPARE(label(73)->text(), QString("Points left: 75"));
     QCOMPARE(control<QComboBox>(Form1, "ComboBox2")->currentIndex(), 5);
-    QCOMPARE(Form1->model.bind_key, std::string("F5"));
+    QCOMPARE(Form1->model().bind_key, std::string("F5"));
 }
 
 // The whole path: both builds planned with the keys, visualization ticked, "Create binds".
@@ -486,8 +486,8 @@ void TestMainWindow::create_binds_replaces_the_script()
     auto *box = control<QWidget>(Form2, "RichEdit1");
     QTest::keyClicks(box, "typed by the player");
     QVERIFY(Form2->script() != first);
-    QCOMPARE(Form1->model.bind_key, std::string("A"));
-    QCOMPARE(Form1->model.lused_pts(), 0);
+    QCOMPARE(Form1->model().bind_key, std::string("A"));
+    QCOMPARE(Form1->model().lused_pts(), 0);
 
     click(Form1, "Button1"); // while the window is open
     QCOMPARE(Form2->script(), first);

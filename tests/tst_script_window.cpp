@@ -46,6 +46,8 @@ private slots:
     void layout();
     void first_drawn_with_the_script();
     void copy_gives_the_three_lines();
+    void paste_takes_only_text_data();
+    void paste_takes_only_text();
     void close_button_and_title_bar_hide_alike_data();
     void close_button_and_title_bar_hide_alike();
     void tab_moves_on_data();
@@ -94,6 +96,44 @@ void TestScriptWindow::copy_gives_the_three_lines()
     QCOMPARE(copied->text().toStdString(), Form2->script());
     QCOMPARE(copied->text().size(), 287);
     QVERIFY(copied->text().endsWith("\r\nbind A vstr fstn"));
+}
+
+void TestScriptWindow::paste_takes_only_text_data()
+{
+    QTest::addColumn<QString>("copied"); // nothing, data of no format, an image or a text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("nothing copied") << "nothing" << QString() << QString();
+    QTest::newRow("data of no format") << "no format" << QString() << QString();
+    QTest::newRow("an image alone") << "image" << QString() << QString();
+    QTest::newRow("an empty text") << "text" << QString("") << QString();
+    QTest::newRow("a text") << "text" << QString("bind X vstr fstn") << QString("bind X vstr fstn");
+}
+
+// Ctrl+V at the end of the script adds what the clipboard holds as text, and nothing where it holds
+// none: the program goes on with the script as it was.
+void TestScriptWindow::paste_takes_only_text()
+{
+    QFETCH(QString, copied);
+    QFETCH(QString, text);
+    QFETCH(QString, pasted);
+    create_binds();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2, patience));
+    if (copied == "nothing") {
+        QGuiApplication::clipboard()->clear();
+    } else {
+        auto *data = new QMimeData;
+        if (copied == "image")
+            data->setImageData(QImage(4, 4, QImage::Format_RGB32));
+        else if (copied == "text")
+            data->setText(text);
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
+    box()->setFocus();
+    QTest::keyClick(box(), Qt::Key_End, Qt::ControlModifier);
+    const std::string before = Form2->script();
+    QTest::keySequence(box(), QKeySequence::Paste);
+    QCOMPARE(Form2->script(), before + pasted.toStdString());
 }
 
 void TestScriptWindow::close_button_and_title_bar_hide_alike_data()

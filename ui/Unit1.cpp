@@ -46,11 +46,6 @@ QString name(const char *kind, int number)
     return QStringLiteral("%1%2").arg(QLatin1String(kind)).arg(number);
 }
 
-QString text(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 QString side_name(TSide side)
 {
     return side == TSide::Light ? QStringLiteral("Light Side") : QStringLiteral("Dark Side");
@@ -84,7 +79,7 @@ QPalette slider_palette(QPalette palette)
 
 TForm1::TForm1(QWidget *parent)
     : TForm(QRect(264, 82, 883, 640), parent)
-    , model(*this)
+    , model_(*this)
     , announcer(new TAnnouncer(this))
 {
     // Every window's caption is "Orvanel"; a screen reader tells them apart by their names.
@@ -100,7 +95,7 @@ TForm1::TForm1(QWidget *parent)
             if (own_row || (slot >= 6 && slot <= 10)) {
                 const int title = own_row ? row_label(side, slot) : slot + 61;
                 labels[static_cast<std::size_t>(title)]
-                    = add_label(name("Label", title), text(power_name(side, slot)), { x0, y0 });
+                    = add_label(name("Label", title), ansi_text(power_name(side, slot)), { x0, y0 });
                 labels[static_cast<std::size_t>(title)]->setVisible(side == TSide::Light);
             }
             if (own_row) {
@@ -118,7 +113,7 @@ TForm1::TForm1(QWidget *parent)
             describe_slider(
                 trackbar, [this, side, slot] { return level_costs(slot) + u' ' + points_left_shown(side); });
             trackbar->setObjectName(name("TrackBar", number));
-            trackbar->setAccessibleName(side_name(side) + u' ' + text(power_name(side, slot)));
+            trackbar->setAccessibleName(side_name(side) + u' ' + ansi_text(power_name(side, slot)));
             trackbar->setGeometry(x0 + 48, y0 + 24, 121, 25);
             trackbar->setPalette(trackbar_palette);
             trackbar->setRange(0, max_level);
@@ -126,11 +121,13 @@ TForm1::TForm1(QWidget *parent)
             trackbar->setTickInterval(1);
             trackbar->setSingleStep(1);
             trackbar->setPageStep(1);
-            trackbar->setValue(model.build(side).level(slot));
+            trackbar->setValue(model_.build(side).level(slot));
             trackbar->setEnabled(slot < 12);
             trackbar->setVisible(side == TSide::Light);
-            connect(trackbar, &QSlider::valueChanged, this, [this, trackbar] { TrackBarChange(trackbar); });
-            connect(trackbar, &QSlider::actionTriggered, this, [this, trackbar] { TrackBarAction(trackbar); });
+            connect(
+                trackbar, &QSlider::valueChanged, this, guarded(this, [this, trackbar] { TrackBarChange(trackbar); }));
+            connect(trackbar, &QSlider::actionTriggered, this,
+                guarded(this, [this, trackbar] { TrackBarAction(trackbar); }));
             trackbar->installEventFilter(this);
             trackbars[static_cast<std::size_t>(number - 1)] = trackbar;
         }
@@ -156,7 +153,7 @@ TForm1::TForm1(QWidget *parent)
         QComboBox *ranks = side == TSide::Light ? ComboBox1 : ComboBox2;
         ranks->setGeometry(592, 384, 121, 21);
         for (const TRankEntry &entry : rank_table)
-            ranks->addItem(text(entry.caption));
+            ranks->addItem(ansi_text(entry.caption));
         ranks->setCurrentIndex(default_rank_index);
         shown_ranks[side == TSide::Light ? 0 : 1] = default_rank_index;
         // A screen reader names a drop-down list by its accessible name on some desktops and by
@@ -171,13 +168,13 @@ TForm1::TForm1(QWidget *parent)
     }
     ComboBox2->hide();
     // Only a choice by the player, with the mouse, the keys or the wheel, is a rank change.
-    connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
-    connect(ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
+    connect(ComboBox1, &QComboBox::activated, this, guarded(this, &TForm1::ComboBox1Change));
+    connect(ComboBox2, &QComboBox::activated, this, guarded(this, &TForm1::ComboBox2Change));
 
     for (TSide side : { TSide::Light, TSide::Dark }) {
         const int number = side == TSide::Light ? 66 : 73;
         QLabel *points
-            = add_label(name("Label", number), text(points_left_text(model.points_left(side))), { 592, 416 });
+            = add_label(name("Label", number), ansi_text(points_left_text(model_.points_left(side))), { 592, 416 });
         style_label(points, form_font(13, true), points->palette().color(QPalette::WindowText));
         labels[static_cast<std::size_t>(number)] = points;
     }
@@ -209,13 +206,13 @@ TForm1::TForm1(QWidget *parent)
     for (QLabel *watched : { Label74, Label75 })
         watched->installEventFilter(this);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2aClick);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TForm1::Button2aClick));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm1::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(this, &TForm1::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(this, &TForm1::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, guarded(this, &TForm1::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, guarded(this, &TForm1::Button7Click));
 
     QList<QWidget *> order(trackbars.begin(), trackbars.begin() + 13);
     order << ComboBox1 << Button1 << Button2 << Button3 << Button4 << CheckBox1 << Button5;
@@ -256,7 +253,7 @@ QString TForm1::points_left_shown(TSide side) const
 
 void TForm1::show_points_left(TSide side, const std::string &shown)
 {
-    points_pending[side == TSide::Light ? 0 : 1] = text(shown);
+    points_pending[side == TSide::Light ? 0 : 1] = ansi_text(shown);
     if (changes_settling == 0)
         settle_points_left(side);
 }
@@ -336,9 +333,15 @@ void TForm1::show_side(TSide side)
     surface()->repaint(0, 0, surface()->width(), 8);
 }
 
+void TForm1::set_bind_key(const std::string &key)
+{
+    model_.bind_key = key;
+    show_bind_key();
+}
+
 void TForm1::show_bind_key()
 {
-    Label72->setText(QStringLiteral("Current Key: ") + text(model.bind_key));
+    Label72->setText(QStringLiteral("Current Key: ") + ansi_text(model_.bind_key));
     Label72->adjustSize();
     // Back from the key chooser, the focus is on "Select Key" again: the reader says the key with it.
     Button5->setAccessibleDescription(Label72->text());
@@ -395,9 +398,9 @@ void TForm1::TrackBarChange(QSlider *trackbar)
     const auto index = static_cast<int>(std::find(trackbars.begin(), trackbars.end(), trackbar) - trackbars.begin());
     settle_changes([this, index, trackbar] {
         if (index < slot_count)
-            model.level_changed(TSide::Light, index + 1, trackbar->value());
+            model_.level_changed(TSide::Light, index + 1, trackbar->value());
         else
-            model.level_changed(TSide::Dark, index - slot_count + 1, trackbar->value());
+            model_.level_changed(TSide::Dark, index - slot_count + 1, trackbar->value());
     });
 }
 
@@ -412,7 +415,7 @@ void TForm1::TrackBarAction(QSlider *trackbar)
     announcer->hold_value_reports(trackbar);
     const TSliderMove move { trackbar->value(), saber_rows_enabled[slider_side(trackbar) == TSide::Light ? 0 : 1],
         trackbar->hasFocus() && newly_focused != trackbar };
-    QTimer::singleShot(0, this, [=, this] { announce_level(trackbar, move); });
+    QTimer::singleShot(0, this, guarded(this, [=, this] { announce_level(trackbar, move); }));
 }
 
 void TForm1::announce_level(QSlider *trackbar, TSliderMove before)
@@ -448,7 +451,7 @@ void TForm1::rank_chosen(TSide side, int index)
     int &shown = shown_ranks[side == TSide::Light ? 0 : 1];
     const bool changed = index != shown;
     shown = index;
-    model.rank_changed(side, index);
+    model_.rank_changed(side, index);
     // Choosing the rank already shown changes nothing to be told. A rank chosen in the drop-down
     // list comes with the focus back on the rank list: its rank is said then, and the reader reads
     // the points left with the list.
@@ -460,18 +463,18 @@ void TForm1::rank_chosen(TSide side, int index)
 
 void TForm1::update_forces()
 {
-    lforces_ = format_forces(TSide::Light, model.lrank(), model.build(TSide::Light).levels);
-    dforces_ = format_forces(TSide::Dark, model.drank(), model.build(TSide::Dark).levels);
+    lforces_ = format_forces(TSide::Light, model_.lrank(), model_.build(TSide::Light).levels);
+    dforces_ = format_forces(TSide::Dark, model_.drank(), model_.build(TSide::Dark).levels);
 }
 
 // "Create binds": the warnings, Light first, then the script in its window.
 void TForm1::Button1Click()
 {
-    for (const std::string &warning : overspending_warnings(model))
-        message_box(this, text(warning));
+    for (const std::string &warning : overspending_warnings(model_))
+        message_box(this, ansi_text(warning));
     Form2->show();
     update_forces();
-    Form2->set_script(create_binds(lforces_, dforces_, model.bind_key, CheckBox1->isChecked()));
+    Form2->set_script(create_binds(lforces_, dforces_, model_.bind_key, CheckBox1->isChecked()));
 }
 
 void TForm1::Button2aClick()
@@ -488,7 +491,7 @@ void TForm1::Button3Click()
 
 void TForm1::Button4Click()
 {
-    settle_changes([this] { model.reset_all(); });
+    settle_changes([this] { model_.reset_all(); });
     announcer->announce(QStringLiteral("All levels reset. ") + points_left_shown(shown_side()));
 }
 

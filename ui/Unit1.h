@@ -38,11 +38,10 @@ public:
 
     // Shows one side's build; the other side's controls hide, nothing is recomputed.
     void show_side(TSide side);
-    // Shows the key the script binds, after the key chooser has set it.
-    void show_bind_key();
+    // The key the script binds, as the key chooser confirmed it, and on the "Current Key: " label.
+    void set_bind_key(const std::string &key);
 
-    TBuildModel model;
-    QLabel *Label72;
+    const TBuildModel &model() const { return model_; }
 
 protected:
     void FormPaint(QPainter &painter) override;
@@ -82,7 +81,10 @@ private:
     TSide slider_side(const QSlider *slider) const;
     TSide shown_side() const;
     QString points_left_shown(TSide side) const;
+    void show_bind_key();
 
+    TBuildModel model_;
+    QLabel *Label72;
     std::array<QLabel *, 93> labels {}; // by design number; 78 to 82 do not exist
     std::array<QSlider *, 26> trackbars {}; // TrackBar1 to TrackBar26
     QComboBox *ComboBox1;

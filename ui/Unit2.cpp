@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "accessible.h"
+#include "application.h"
 
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -18,7 +19,10 @@ QString with_crlf(QString text)
     return text.replace(u'\n', QLatin1String("\r\n"));
 }
 
-// Plain text only: a copy gives the lines themselves and nothing more.
+// Plain text only: a copy gives the lines themselves and nothing more, and a paste or a drop takes
+// the text that is there and nothing else. Where nothing is copied or selected on the desktop, the
+// toolkit hands a paste data of no format at all, which its own insertion (Qt 6.4) does not survive;
+// that data has no text, so it pastes nothing.
 class TScriptEdit : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
@@ -29,6 +33,19 @@ protected:
         auto *data = new QMimeData;
         data->setText(with_crlf(textCursor().selection().toPlainText()));
         return data;
+    }
+
+    bool canInsertFromMimeData(const QMimeData *source) const override
+    {
+        return source && source->hasText() && !source->text().isEmpty();
+    }
+
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (canInsertFromMimeData(source)) {
+            insertPlainText(source->text());
+            ensureCursorVisible();
+        }
     }
 };
 
@@ -44,7 +61,7 @@ TForm2::TForm2(QWidget *parent)
         QStringLiteral("Paste this text into your autoexec.cfg in the base folder of your JK2 installation. "),
         { 48, 160 });
     QPushButton *Button1 = add_button(QStringLiteral("Button1"), QStringLiteral("Close"), { 184, 192, 89, 25 });
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm2::Button1Click));
 
     RichEdit1 = new TScriptEdit(QStringLiteral("RichEdit1"), surface());
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
@@ -71,12 +88,12 @@ TForm2::TForm2(QWidget *parent)
 
 void TForm2::set_script(const std::string &script)
 {
-    RichEdit1->setPlainText(QString::fromLatin1(script.data(), static_cast<qsizetype>(script.size())));
+    RichEdit1->setPlainText(ansi_text(script));
 }
 
 std::string TForm2::script() const
 {
-    return with_crlf(RichEdit1->toPlainText()).toLatin1().toStdString();
+    return ansi_bytes(with_crlf(RichEdit1->toPlainText()));
 }
 
 void TForm2::Button1Click()

@@ -1,7 +1,7 @@
 #include "Unit3.h"
 
-#include "Unit1.h"
 #include "announcer.h"
+#include "application.h"
 #include "model/keys.h"
 
 #include <QLabel>
@@ -66,12 +66,12 @@ TForm3::TForm3(QWidget *parent)
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setSortingEnabled(false);
     ListBox1->setUniformItemSizes(true);
-    connect(list, &TKeyList::double_clicked, this, &TForm3::ListBox1DblClick);
+    connect(list, &TKeyList::double_clicked, this, guarded(this, &TForm3::ListBox1DblClick));
     ListBox1->installEventFilter(this);
 
     // Neither the default button nor a cancel button: Enter in the list and Escape do nothing.
     QPushButton *Button1 = add_button(QStringLiteral("Button1"), QStringLiteral("Ok"), { 64, 384, 81, 25 });
-    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm3::Button1Click));
     setTabOrder(ListBox1, Button1);
 
     FormCreate();
@@ -82,11 +82,12 @@ TForm3::TForm3(QWidget *parent)
 void TForm3::FormCreate()
 {
     for (std::string_view key : key_names) {
-        auto *item = new QListWidgetItem(QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())));
+        auto *item = new QListWidgetItem(ansi_text(key));
         item->setSizeHint(QSize(0, row_height));
         ListBox1->addItem(item);
     }
     ListBox1->setCurrentRow(0);
+    chosen_key = ListBox1->currentItem()->text();
 }
 
 void TForm3::Button1Click()
@@ -99,16 +100,14 @@ void TForm3::ListBox1DblClick()
     confirm();
 }
 
-// Only the key and its label change; a script already shown keeps its text until the next
-// "Create binds".
 void TForm3::confirm()
 {
     hide();
     const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
     if (selected.isEmpty()) // the list never lets the selection go; nothing to take
         return;
-    Form1->model.bind_key = selected.first()->text().toLatin1().toStdString();
-    Form1->show_bind_key();
+    chosen_key = selected.first()->text();
+    emit key_chosen(ansi_bytes(chosen_key));
 }
 
 // The chooser opens on its list, wherever the focus was when it was closed ("Ok", after a key was
@@ -127,10 +126,10 @@ bool TForm3::eventFilter(QObject *watched, QEvent *event)
     if (watched == ListBox1 && event->type() == QEvent::FocusIn) {
         announcer->announce([this] {
             const QListWidgetItem *row = ListBox1->currentItem();
-            const QString key = QString::fromLatin1(Form1->model.bind_key.c_str());
-            const QString selected = row ? row->text() : key;
+            const QString selected = row ? row->text() : chosen_key;
             return selected
-                + (selected == key ? QStringLiteral(", current key") : QStringLiteral(", current key ") + key);
+                + (selected == chosen_key ? QStringLiteral(", current key")
+                                          : QStringLiteral(", current key ") + chosen_key);
         });
     }
     return TForm::eventFilter(watched, event);

@@ -1,8 +1,10 @@
 // The key chooser: the game's key names, one of which the bind script binds. Confirming a key
-// hands it to the main window's build model and its "Current Key: " label.
+// tells it to whoever listens; the program's window set hands it to the main window.
 #pragma once
 
 #include "form.h"
+
+#include <string>
 
 class QListWidget;
 class TAnnouncer;
@@ -13,6 +15,10 @@ class TForm3 : public TForm {
 
 public:
     explicit TForm3(QWidget *parent = nullptr);
+
+signals:
+    // The player confirmed a key: its name as the bind script writes it.
+    void key_chosen(const std::string &key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -26,6 +32,7 @@ private:
 
     QListWidget *ListBox1;
     TAnnouncer *announcer;
+    QString chosen_key; // the key last confirmed, which the script binds; at first the first row
 };
 
 extern TForm3 *Form3;

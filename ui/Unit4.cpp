@@ -1,6 +1,7 @@
 #include "Unit4.h"
 
 #include "accessible.h"
+#include "application.h"
 #include "config.h"
 #include "shell.h"
 #include "web_link.h"
@@ -69,7 +70,7 @@ TForm4::TForm4(QWidget *parent)
     add_label(QStringLiteral("Label6"), QStringLiteral("."), { stop_x(Label76->x(), Label76->width()), 112 });
 
     QPushButton *Button1 = add_button(QStringLiteral("Button1"), QStringLiteral("Close"), { 80, 216, 81, 25 });
-    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm4::Button1Click));
 
     finish_controls();
 }

@@ -146,6 +146,18 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
+void show_failure(QObject *receiver, std::exception_ptr failure)
+{
+    QString text = QStringLiteral("Unknown error");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &escaped) {
+        text = QString::fromLocal8Bit(escaped.what());
+    } catch (...) {
+    }
+    error_box(receiver, text);
+}
+
 void end_program()
 {
     ending = true;
@@ -179,6 +191,7 @@ TWindowSet::TWindowSet()
     Form3 = form3.get();
     form4 = std::make_unique<TForm4>();
     Form4 = form4.get();
+    QObject::connect(Form3, &TForm3::key_chosen, Form1, guarded(Form1, &TForm1::set_bind_key));
     // Closing the main window ends the program even while one of these is shown; closing one
     // of them only hides it.
     for (QWidget *secondary :

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <concepts>
+#include <exception>
 #include <memory>
 
 class TForm1;
@@ -23,6 +25,33 @@ public:
     // program is ending, no further event reaches anything.
     bool notify(QObject *receiver, QEvent *event) override;
 };
+
+// Shows a failure that escaped a handler of the receiver in the toolkit's error box; the program
+// goes on.
+void show_failure(QObject *receiver, std::exception_ptr failure);
+
+// A handler as it is connected to a control's signal, with the safety net at its boundary: no
+// exception may cross the toolkit's signal and slot connection, so a failure escaping the handler
+// is caught here and shown, and the signal's sender goes on as after any handler.
+template <std::invocable Handler> auto guarded(QObject *receiver, Handler handler)
+{
+    return [receiver, handler = std::move(handler)] {
+        std::exception_ptr failure;
+        try {
+            handler();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            show_failure(receiver, failure);
+    };
+}
+
+template <typename Receiver, typename... Args> auto guarded(Receiver *receiver, void (Receiver::*handler)(Args...))
+{
+    return [receiver, handler](
+               Args... args) { guarded(receiver, [receiver, handler, &args...] { (receiver->*handler)(args...); })(); };
+}
 
 // Ends the program from inside a handler: the event loop handles no further event and returns
 // 0. Only the loop of a TApplication drops the remaining events.

@@ -18,6 +18,16 @@
 #include <algorithm>
 #include <cmath>
 
+QString ansi_text(std::string_view bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string ansi_bytes(const QString &text)
+{
+    return text.toLatin1().toStdString();
+}
+
 QFont form_font(int pixel_height, bool bold)
 {
     // Where the designed face is missing, the nearest sans-serif of the same widths comes first.

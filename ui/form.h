@@ -6,10 +6,18 @@
 #include <QFont>
 #include <QWidget>
 
+#include <string>
+#include <string_view>
+
 class QLabel;
 class QPushButton;
 class QScreen;
 class QScrollArea;
+
+// The program's texts are single-byte, Latin-1: shown as the toolkit's text, and taken back byte
+// for byte.
+QString ansi_text(std::string_view bytes);
+std::string ansi_bytes(const QString &text);
 
 // The window font at the given character height, "MS Sans Serif" where it exists, else the
 // nearest sans-serif.

@@ -23,7 +23,7 @@ import unittest
 from orvanel_drivers import (ABOUT_CLOSE, ABOUT_LINK, ABOUT_WINDOW, BOX_TITLE, BUTTONS, CHECK_BOX, KEY_CHOOSER,
                              KEY_LIST, KEY_OK, MAIN_LINK, MAIN_WINDOW, POWERS, RANK_LIST, RANKS, SCRIPT_BOX,
                              SCRIPT_CLOSE, SCRIPT_WINDOW, SIDE_TITLE, STEPS, Pinger, Session, program_windows,
-                             release_selections, set_selection, slider_place, until, xdotool)
+                             empty_selections, offer, slider_place, until, xdotool)
 
 PROGRAM = None  # set from the command line
 BURST = 30  # events between two checks
@@ -195,10 +195,10 @@ class Monkey:
             self.may_end |= bool(set(" \r\n") & set(text))
         elif what == "copy":
             selection, text = rng.choice(["primary", "clipboard"]), rng.choice(TEXTS)
-            set_selection(selection, text)
+            offer(text, selection)
             self.note("desktop", f"{selection} holds {text!r}")
         elif what == "release":
-            release_selections()
+            empty_selections()
             self.note("desktop", "nothing selected or copied")
         elif what == "close":
             self.program.session.close_with_title_bar(window)

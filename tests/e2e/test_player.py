@@ -7,7 +7,8 @@ import unittest
 import pyatspi
 
 from orvanel_drivers import (ABOUT_WINDOW, BOX_TITLE, DARK_WARNING, KEY_CHOOSER, LIGHT_WARNING,
-                             MAIN_WINDOW, SCRIPT_WINDOW, WINDOW_NAMES, Session, script, until)
+                             MAIN_WINDOW, SCRIPT_BOX, SCRIPT_WINDOW, WINDOW_NAMES, Session, empty_selections,
+                             offer, script, until, xdotool)
 
 
 class PlayerTest(unittest.TestCase):
@@ -118,6 +119,36 @@ class PlayerTest(unittest.TestCase):
         self.reachable(pyatspi.ROLE_DIALOG, "About Orvanel")
         until(lambda: sorted(s.shown_windows()) == sorted(WINDOW_NAMES), "the four windows on the accessibility bus")
         self.assertEqual(len(s.windows()), 4)  # each captioned "Orvanel"
+        s.press("Exit")
+        self.assertEqual(s.wait_end(), 0)
+
+    def test_middle_click_pastes_what_is_selected(self):
+        self.paste_into_the_script_box("primary", lambda s, box: s.click(box, SCRIPT_BOX, button=2))
+
+    def test_ctrl_v_pastes_what_is_copied(self):
+        self.paste_into_the_script_box("clipboard", lambda s, box: s.keys("ctrl+v"))
+
+    def paste_into_the_script_box(self, selection, paste):
+        """A paste into the script box from the X selection: with nothing selected or copied on the
+        desktop it pastes nothing, and the program goes on; with a text there, it pastes the text."""
+        s = self.session
+        s.press("Create binds")
+        box = until(lambda: s.window(*SCRIPT_WINDOW[2:]), "the script window")
+        xdotool("windowraise", box)
+        written = s.alive_until(s.script_box_text, "the script in its box")
+        self.assertTrue(written.startswith('set fstn "set forcepowers '), written)
+        # Into the box, where the keys then go; a second click there would select a word.
+        s.click(box, SCRIPT_BOX)
+        empty_selections()
+        paste(s, box)
+        # The same paste with a text there: the program takes it only after the paste before, so
+        # once the text shows, the empty paste has been handled.
+        text = f"<{selection} text>"
+        offer(text, selection)
+        paste(s, box)
+        pasted = s.alive_until(lambda: text in (s.script_box_text() or "") and s.script_box_text(),
+                               f"the {selection} text in the script box")
+        self.assertEqual(pasted.replace(text, "", 1), written)
         s.press("Exit")
         self.assertEqual(s.wait_end(), 0)
 

@@ -188,20 +188,31 @@ def clear_clipboard():
     subprocess.run(["xclip", "-i", "-selection", "clipboard", "/dev/null"], check=True)
 
 
-def set_selection(selection, text):
-    """The selection ("primary" or "clipboard") held by xclip, with this text."""
-    subprocess.run(["xclip", "-i", "-selection", selection], input=text.encode("latin-1"), check=True)
+def selection(name="clipboard"):
+    """The text of an X selection, "clipboard" or "primary" (what is selected on the desktop), as
+    bytes; empty where it holds none."""
+    return subprocess.run(["xclip", "-o", "-selection", name], capture_output=True).stdout
 
 
-def release_selections():
-    """Neither the selection nor the clipboard held by anyone: a desktop where nothing has been
-    selected or copied."""
+def offer(text, name="clipboard"):
+    """A text on an X selection, as a program that copied or selected it offers it, once it is there."""
+    subprocess.run(["xclip", "-i", "-selection", name], input=text.encode("latin-1"), check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    until(lambda: selection(name) == text.encode("latin-1"), f"{text!r} on the {name} selection")
+
+
+def empty_selections():
+    """Nothing copied and nothing selected on the desktop: no program owns the clipboard or the
+    primary selection, as on a desktop where none has been taken yet, or its owner has ended."""
     x = xdisplay.Display()
     try:
-        for name in ("PRIMARY", "CLIPBOARD"):
-            protocol.request.SetSelectionOwner(display=x.display, window=X.NONE, selection=x.intern_atom(name),
-                                               time=X.CurrentTime)
+        nobody = x.create_resource_object("window", X.NONE)
+        atoms = [x.intern_atom(name) for name in ("CLIPBOARD", "PRIMARY")]
+        for atom in atoms:
+            nobody.set_selection_owner(atom, X.CurrentTime)
         x.sync()
+        owners = [x.get_selection_owner(atom) for atom in atoms]
+        assert all(int(getattr(owner, "id", owner)) == X.NONE for owner in owners), owners
     finally:
         x.close()
 
@@ -361,7 +372,13 @@ class Session:
         return tuple(round(value * self.scale) + rounding for value in place)
 
     def click(self, window, place, button=1):
-        xdotool("mousemove", "--window", window, *self.scaled(place), "click", button)
+        try:
+            xdotool("mousemove", "--window", window, *self.scaled(place), "click", button)
+        except subprocess.CalledProcessError:
+            # Its window gone with it, a program that has ended is the fault to report.
+            if self.process.poll() is not None:
+                raise AssertionError(f"the program ended with status {self.process.returncode}") from None
+            raise
 
     def press(self, name):
         self.click(self.main, BUTTONS[name])
@@ -473,6 +490,21 @@ class Session:
         return texts
 
     # The clipboard.
+
+    def script_box_text(self):
+        """The text of the script window's box, as a screen reader reads it."""
+        boxes = [node for node in self.shown(pyatspi.ROLE_TEXT) if node.name == "Bind script"]
+        return boxes[0].queryText().getText(0, -1) if len(boxes) == 1 else None
+
+    def alive_until(self, condition, what):
+        """condition's first true result, as until() has it; a failure gives the program's status at
+        once where it ends meanwhile."""
+        def answered():
+            if self.process.poll() is not None:
+                raise AssertionError(f"the program ended with status {self.process.returncode} "
+                                     f"while waiting for {what}")
+            return condition()
+        return until(answered, what)
 
     def copy_script(self):
         box = until(lambda: self.window(*SCRIPT_WINDOW[2:]), "the script window")
