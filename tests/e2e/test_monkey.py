@@ -72,8 +72,11 @@ class Program:
         key chooser, About, a warning box or a popup (a list's or a menu's)."""
         s = self.session
         found = []
-        for window, caption in program_windows(self.pid):
-            kind = "popup"
+        for window, caption, popup in program_windows(self.pid):
+            kind = "popup"  # unless the window manager frames it
+            if popup:
+                found.append((window, kind))
+                continue
             if window == s.main:
                 kind = "main"
             elif caption == BOX_TITLE:
@@ -279,8 +282,10 @@ class MonkeyTest(unittest.TestCase):
             if kind == "popup":
                 continue
             self.figures["pings"] += 1
-            if not self.pinger.answered(window, PING_DEADLINE):
-                if s.process.poll() is None and window in [w for w, _ in program.windows()]:
+            # A box or window closed since it was found answers nothing, and is not waited for.
+            if not (self.pinger.answered(window, 5) or window not in [w for w, _ in program.windows()]
+                    or self.pinger.answered(window, PING_DEADLINE)):
+                if s.process.poll() is None:
                     self.fail_with(program, where, history, f"the {kind} window did not answer a ping")
         if s.process.poll() is not None:
             return self.check_end(program, where, history, expected=may_end)
@@ -327,7 +332,10 @@ class MonkeyTest(unittest.TestCase):
             for box in boxes:
                 s.close_with_title_bar(box)
             return not boxes or s.process.poll() is not None
-        until(no_box, "the boxes to close")
+        try:
+            until(no_box, "the boxes to close")
+        except AssertionError as error:
+            self.fail_with(program, where, history, f"{error}: {program_windows(program.pid)}")
         if s.process.poll() is None:
             s.close_with_title_bar(s.main)
         try:

@@ -218,18 +218,21 @@ def empty_selections():
 
 
 def program_windows(pid):
-    """The shown X windows of a process, as (window, caption); popups and tooltips among them."""
+    """The shown X windows of a process, as (window, caption, popup): popup where the window
+    manager leaves it alone (a list's, a menu's, a tooltip), captioned or not."""
     found = xdotool("search", "--onlyvisible", "--pid", pid, check=False).split()
     x = xdisplay.Display()
     try:
         name, utf8 = x.intern_atom("_NET_WM_NAME"), x.intern_atom("UTF8_STRING")
         windows = []
         for window in map(int, found):
+            target = x.create_resource_object("window", window)
             try:
-                caption = x.create_resource_object("window", window).get_full_property(name, utf8)
+                caption = target.get_full_property(name, utf8)
+                popup = bool(target.get_attributes().override_redirect)
             except Exception:  # gone since it was found
                 continue
-            windows.append((window, caption.value.decode("utf-8") if caption else ""))
+            windows.append((window, caption.value.decode("utf-8") if caption else "", popup))
         return windows
     finally:
         x.close()
