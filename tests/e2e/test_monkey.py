@@ -14,16 +14,15 @@ sets how long the input goes on (150 s by default)."""
 import os
 import random
 import re
-import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
 from orvanel_drivers import (ABOUT_CLOSE, ABOUT_LINK, ABOUT_WINDOW, BOX_TITLE, BUTTONS, CHECK_BOX, KEY_CHOOSER,
-                             KEY_LIST, KEY_OK, MAIN_LINK, MAIN_WINDOW, POWERS, RANK_LIST, RANKS, SCRIPT_BOX,
-                             SCRIPT_CLOSE, SCRIPT_WINDOW, SIDE_TITLE, STEPS, Pinger, Session, program_windows,
-                             empty_selections, offer, slider_place, until, xdotool)
+                             KEY_LIST, KEY_OK, MAIN_LINK, POWERS, RANK_LIST, RANKS, SCRIPT_BOX, SCRIPT_CLOSE,
+                             SCRIPT_WINDOW, SIDE_TITLE, STEPS, Pinger, Session, empty_selections, offer,
+                             program_windows, slider_place, until, xdotool)
 
 PROGRAM = None  # set from the command line
 BURST = 30  # events between two checks
