@@ -15,7 +15,7 @@ import unittest
 
 import pyatspi
 
-from orvanel_drivers import RANK_LIST, ended, slider_place, stop, until, xdotool
+from orvanel_drivers import POWERS, RANK_LIST, STEPS, ended, slider_place, stop, until, xdotool
 
 PROGRAM = None  # set from the command line
 VERSION = os.environ.get("ORVANEL_VERSION")  # the program's, as its About window shows it
@@ -34,17 +34,8 @@ def slot(name, steps, start=0):
     return name, said, sum(steps[start:])
 
 
-SHARED_BEFORE = [slot("Force Jump", (0, 2, 6), start=1), slot("Force Push", (1, 3, 6)),
-                 slot("Force Pull", (1, 3, 6)), slot("Force Speed", (2, 4, 6)), slot("Force Seeing", (2, 5, 8))]
-SHARED_AFTER = [slot("Saber Attack", (1, 5, 8)), slot("Saber Defend", (1, 5, 8)), slot("Saber Throw", (4, 6, 8))]
-SLOTS = {
-    "Light": SHARED_BEFORE + [slot("Force Absorb", (1, 3, 6)), slot("Force Heal", (2, 4, 6)),
-                              slot("Force Protect", (2, 5, 8)), slot("Force Mind Trick", (4, 6, 8)),
-                              slot("Force Team Heal", (1, 3, 6))] + SHARED_AFTER,
-    "Dark": SHARED_BEFORE + [slot("Force Grip", (1, 3, 6)), slot("Force Drain", (2, 4, 6)),
-                             slot("Force Lightning", (2, 5, 8)), slot("Force Dark Rage", (4, 6, 8)),
-                             slot("Force Team Energize", (1, 3, 6))] + SHARED_AFTER,
-}
+SLOTS = {side: [slot(name, STEPS[name], start=1 if name == "Force Jump" else 0) for name in POWERS[side]]
+         for side in POWERS}
 
 # What the toolkit writes to standard error whatever the program does, with the reader running.
 TOOLKIT_WARNINGS = [

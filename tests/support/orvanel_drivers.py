@@ -24,16 +24,42 @@ DARK_WARNING = "Warning: You spent more points than possible for the rank you se
 BOX_TITLE = "orvanel"  # the message boxes' caption: the program file's name
 WINDOW_NAMES = ("Orvanel", "Orvanel bind script", "Orvanel key chooser", "About Orvanel")  # as a reader names them
 
+# The powers of each side's build, slot by slot, and what each of a power's levels 1, 2 and 3 costs
+# over the level below it.
+SHARED_BEFORE = ("Force Jump", "Force Push", "Force Pull", "Force Speed", "Force Seeing")
+SHARED_AFTER = ("Saber Attack", "Saber Defend", "Saber Throw")
+POWERS = {
+    "Light": SHARED_BEFORE + ("Force Absorb", "Force Heal", "Force Protect", "Force Mind Trick", "Force Team Heal")
+    + SHARED_AFTER,
+    "Dark": SHARED_BEFORE + ("Force Grip", "Force Drain", "Force Lightning", "Force Dark Rage", "Force Team Energize")
+    + SHARED_AFTER,
+}
+STEPS = {
+    "Force Jump": (0, 2, 6), "Force Push": (1, 3, 6), "Force Pull": (1, 3, 6), "Force Speed": (2, 4, 6),
+    "Force Seeing": (2, 5, 8), "Force Absorb": (1, 3, 6), "Force Grip": (1, 3, 6), "Force Heal": (2, 4, 6),
+    "Force Drain": (2, 4, 6), "Force Protect": (2, 5, 8), "Force Lightning": (2, 5, 8),
+    "Force Mind Trick": (4, 6, 8), "Force Dark Rage": (4, 6, 8), "Force Team Heal": (1, 3, 6),
+    "Force Team Energize": (1, 3, 6), "Saber Attack": (1, 5, 8), "Saber Defend": (1, 5, 8), "Saber Throw": (4, 6, 8),
+}
+# The rank list's rows and the points each gives a build.
+RANKS = {"Initiate (5)": 5, "Padawan (10)": 10, "Jedi (20)": 20, "Jedi Adept (30)": 30, "Jedi Guardian (50)": 50,
+         "Jedi Knight (75)": 75, "Jedi Master (100)": 100}
+
 # Where the controls stand inside their windows.
-SLIDER_ROWS = {1: (72, 56), 2: (72, 152), 8: (320, 248)}  # slot: slider's left, top
 RANK_LIST = (650, 394)
 BUTTONS = {
     "Light Side": (76, 528), "Dark Side": (76, 576), "Select Key": (188, 528), "Reset all": (188, 576),
     "Create binds": (548, 528), "About": (680, 528), "Exit": (768, 528),
 }
+CHECK_BOX = (300, 576)
+SIDE_TITLE = (416, 22)  # "Light" or "Dark", which a double-click answers
+MAIN_LINK = (790, 582)
 SCRIPT_BOX = (236, 84)
+SCRIPT_CLOSE = (228, 204)
 KEY_LIST = (104, 196)
 KEY_OK = (104, 396)
+ABOUT_LINK = (160, 118)
+ABOUT_CLOSE = (120, 228)
 # The key list's last rows, in its order.
 LAST_KEYS = ("MOUSE3", "MOUSE4", "MOUSE5", "MWHEELUP", "MWHEELDOWN")
 
@@ -56,9 +82,16 @@ def rank_keys(index):
     return ("Home", *["Down"] * index, "Return")
 
 
+def slider_origin(slot):
+    """The slot's slider's left and top inside the main window: slots 1-5, 6-10 and 11-13 stand in
+    three columns, 96 px a row."""
+    column, row = (0, slot - 1) if slot <= 5 else (1, slot - 6) if slot <= 10 else (2, slot - 11)
+    return (24, 272, 536)[column] + 48, 32 + 96 * row + 24
+
+
 def slider_place(slot):
     """A point on the slot's slider, inside the main window, where the wheel moves it."""
-    left, top = SLIDER_ROWS[slot]
+    left, top = slider_origin(slot)
     return left + 60, top + 12
 
 
@@ -182,6 +215,62 @@ def empty_selections():
         assert all(int(getattr(owner, "id", owner)) == X.NONE for owner in owners), owners
     finally:
         x.close()
+
+
+def program_windows(pid):
+    """The shown X windows of a process, as (window, caption, popup): popup where the window
+    manager leaves it alone (a list's, a menu's, a tooltip), captioned or not."""
+    found = xdotool("search", "--onlyvisible", "--pid", pid, check=False).split()
+    x = xdisplay.Display()
+    try:
+        name, utf8 = x.intern_atom("_NET_WM_NAME"), x.intern_atom("UTF8_STRING")
+        windows = []
+        for window in map(int, found):
+            target = x.create_resource_object("window", window)
+            try:
+                caption = target.get_full_property(name, utf8)
+                popup = bool(target.get_attributes().override_redirect)
+            except Exception:  # gone since it was found
+                continue
+            windows.append((window, caption.value.decode("utf-8") if caption else "", popup))
+        return windows
+    finally:
+        x.close()
+
+
+class Pinger:
+    """Asks windows the window manager's question whether their program still answers
+    (_NET_WM_PING), as a window manager does before it offers to end a program that does not."""
+
+    def __init__(self):
+        self.x = xdisplay.Display()
+        self.root = self.x.screen().root
+        # The answer goes to the root window, for the window manager; this connection listens there too.
+        self.root.change_attributes(event_mask=X.StructureNotifyMask)
+        self.protocols = self.x.intern_atom("WM_PROTOCOLS")
+        self.ping = self.x.intern_atom("_NET_WM_PING")
+        self.sent = 0
+
+    def answered(self, window, timeout=DEADLINE):
+        """Whether the window's program answered within the timeout, in seconds."""
+        self.sent += 1
+        stamp = self.sent
+        target = self.x.create_resource_object("window", window)
+        target.send_event(protocol.event.ClientMessage(window=target, client_type=self.protocols,
+                                                       data=(32, [self.ping, stamp, window, 0, 0])))
+        self.x.flush()
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            while self.x.pending_events():
+                event = self.x.next_event()
+                if (event.type == X.ClientMessage and event.client_type == self.protocols
+                        and list(event.data[1][:3]) == [self.ping, stamp, window]):
+                    return True
+            time.sleep(0.01)
+        return False
+
+    def close(self):
+        self.x.close()
 
 
 def shown_windows(caption="Orvanel"):
@@ -351,6 +440,43 @@ class Session:
     def label_starting(self, prefix):
         texts = [label.name for label in self.shown(pyatspi.ROLE_LABEL) if label.name.startswith(prefix)]
         return texts[0] if len(texts) == 1 else texts
+
+    def builds(self):
+        """Each side's build as a screen reader finds it, shown or hidden: its levels by power, its
+        rank list's caption and its points-left text."""
+        main = next(window for window in self.application() if window is not None and window.name == "Orvanel")
+        levels = {"Light": {}, "Dark": {}}
+        ranks, points, shown_side = {}, {}, None
+        hidden_points = None
+
+        def walk(node):
+            nonlocal shown_side, hidden_points
+            for child in node:
+                if child is None:
+                    continue
+                role, name = child.getRole(), child.name
+                showing = child.getState().contains(pyatspi.STATE_SHOWING)
+                side = name.split(" ")[0]
+                if role == pyatspi.ROLE_SLIDER and name.startswith(("Light Side ", "Dark Side ")):
+                    levels[side][name.split(" ", 2)[2]] = round(child.get_current_value())
+                elif role == pyatspi.ROLE_COMBO_BOX:
+                    for relation in child.getRelationSet():
+                        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                            ranks[relation.getTarget(0).name.split(" ")[0]] = name
+                elif role == pyatspi.ROLE_LABEL and name in ("Light", "Dark") and showing:
+                    shown_side = name
+                elif role == pyatspi.ROLE_LABEL and name.startswith("Points left: "):
+                    # The shown side's text is shown; the other side's stands hidden at the same place.
+                    if showing:
+                        points["shown"] = name
+                    else:
+                        hidden_points = name
+                if role not in (pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_SLIDER, pyatspi.ROLE_LABEL):
+                    walk(child)
+        walk(main)
+        other = {"Light": "Dark", "Dark": "Light"}.get(shown_side)
+        texts = {shown_side: points.get("shown"), other: hidden_points} if shown_side else {}
+        return {side: (levels[side], ranks.get(side), texts.get(side)) for side in ("Light", "Dark")}
 
     def answer_box(self):
         """Reads the message box that is up, and answers it with Enter."""
