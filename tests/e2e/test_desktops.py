@@ -152,15 +152,19 @@ class Compositor:
         with open(self.log.name, encoding="utf-8", errors="replace") as log:
             return log.read()
 
+    # How the log names an object: xdg_toplevel@30 in Debian 12's libwayland (1.21),
+    # xdg_toplevel#30 in Debian 13's (1.23).
+    TOPLEVEL = r"xdg_toplevel[@#](\d+)"
+
     def toplevels(self):
         """The windows clients made, in order: their number and title."""
         log = self.requests()
-        made = re.findall(r"get_toplevel\(new id xdg_toplevel@(\d+)\)", log)
-        titles = dict(re.findall(r'xdg_toplevel@(\d+)\.set_title\("([^"]*)"\)', log))
+        made = re.findall(rf"get_toplevel\(new id {self.TOPLEVEL}\)", log)
+        titles = dict(re.findall(rf'{self.TOPLEVEL}\.set_title\("([^"]*)"\)', log))
         return [(number, titles.get(number)) for number in made]
 
     def parents(self):
-        return dict(re.findall(r"xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)", self.requests()))
+        return dict(re.findall(rf"{self.TOPLEVEL}\.set_parent\({self.TOPLEVEL}\)", self.requests()))
 
     def stop(self):
         self.process.terminate()
