@@ -182,6 +182,12 @@ class WaylandTest(unittest.TestCase):
         self.output = tempfile.TemporaryFile()
         self.addCleanup(self.output.close)
 
+    # The test works the controls through the accessibility bus while the warning box closes, and
+    # its read() lets a query into the closing box fail; the toolkit's bridge says so on standard
+    # error for each such query (qatspiadaptor.cpp), seen with Debian 13's Qt 6.8 on a busy machine.
+    QUERY_INTO_A_CLOSED_WINDOW = re.compile(r'qt\.accessibility\.atspi: Could not find accessible on path: '
+                                            r'"/org/a11y/atspi/accessible/\d+"\n')
+
     def printed(self):
         self.output.seek(0)
         return self.output.read().decode(errors="replace")
@@ -242,7 +248,7 @@ class WaylandTest(unittest.TestCase):
         self.assertEqual(s.shown(pyatspi.ROLE_SCROLL_BAR), [])
         press("Exit")
         self.assertEqual(s.wait_end(), 0, self.printed())
-        self.assertEqual(self.printed(), "")
+        self.assertEqual(self.QUERY_INTO_A_CLOSED_WINDOW.sub("", self.printed()), "")
 
 
 if __name__ == "__main__":
