@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Sets Orvanel up on Debian 12 and then starts it or tests it:
+# Sets Orvanel up on Debian 12 or 13 and then starts it or tests it:
 #   ./setup.sh run    installs what is missing, builds the program, starts it
-#   ./setup.sh test   installs what is missing, builds everything, runs every test headless, then
-#                     again under the sanitizers, then the Windows build's tests under Wine
+#   ./setup.sh test   installs what is missing, builds everything, runs every test headless (the
+#                     release round), then again under the sanitizers, then the Windows build's
+#                     tests under Wine; on Debian 12, then the release round again in a clean
+#                     Debian 13 system (tools/test-in-clean-debian)
+#   ./setup.sh test ROUND...  those rounds alone: release, sanitize, windows, trixie (Debian 13's)
 #   ./setup.sh windows  installs what is missing, builds Qt for Windows once (cached, see
 #                     packaging/windows/build-qt) and cross-builds the Windows zip and installer in
 #                     build-windows/
@@ -22,10 +25,11 @@ build_packages=(g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # writes no file and opens no network socket; and the screen reader a blind player hears the
 # program through, with its speech service (whose generic module writes down what it would say).
 # git makes the source tarball; diffoscope-minimal shows where two builds' packages differ.
+# debootstrap makes the clean Debian 13 system the release round runs in once more.
 test_packages=(dpkg-dev file lintian desktop-file-utils appstream
     xvfb xauth openbox x11-utils dbus at-spi2-core
     xdotool xclip python3-pyatspi python3-xlib strace
-    orca speech-dispatcher git diffoscope-minimal)
+    orca speech-dispatcher git diffoscope-minimal debootstrap)
 # The program on a Wayland session: a compositor that runs headless, and the toolkit's Wayland plugin.
 test_packages+=(sway qt6-wayland)
 
@@ -55,7 +59,28 @@ deps)
     exit
     ;;
 run) install_missing "${build_packages[@]}" ;;
-test) install_missing "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" ;;
+test)
+    shift
+    rounds=("$@")
+    if ((${#rounds[@]} == 0)); then
+        rounds=(release sanitize windows)
+        # Debian 12's rounds are followed by the release round on Debian 13 (on Debian 13 itself,
+        # the rounds above are that release's).
+        [[ $(. /etc/os-release && echo "${ID:-}${VERSION_ID:-}") == debian12 ]] && rounds+=(trixie)
+    fi
+    packages=("${build_packages[@]}" "${test_packages[@]}")
+    for round in "${rounds[@]}"; do
+        case $round in
+        windows) packages+=("${windows_packages[@]}") ;;
+        release | sanitize | trixie) ;;
+        *)
+            echo "$0: no test round $round (release, sanitize, windows, trixie)" >&2
+            exit 2
+            ;;
+        esac
+    done
+    install_missing "${packages[@]}"
+    ;;
 windows) install_missing "${build_packages[@]}" "${windows_packages[@]}" ;;
 *)
     echo "usage: $0 run|test|windows" >&2
@@ -68,15 +93,24 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 if [[ $mode == test ]]; then
-    # Every test on Qt's offscreen platform; those that need an X server start a private one.
-    cmake --workflow --preset release
-    # Then every test again in a build of its own under AddressSanitizer, UndefinedBehaviorSanitizer
-    # and LeakSanitizer: a memory error, undefined behaviour or a leak at any exit fails the test.
-    cmake --workflow --preset sanitize
-    # Then the Windows build: its tests under Wine, its zip and its installer checked there.
-    ORVANEL_QT_WINDOWS=$(packaging/windows/build-qt)
-    export ORVANEL_QT_WINDOWS
-    cmake --workflow --preset windows
+    for round in "${rounds[@]}"; do
+        case $round in
+        # Every test on Qt's offscreen platform; those that need an X server start a private one.
+        release) cmake --workflow --preset release ;;
+        # Every test again in a build of its own under AddressSanitizer, UndefinedBehaviorSanitizer
+        # and LeakSanitizer: a memory error, undefined behaviour or a leak at any exit fails the test.
+        sanitize) cmake --workflow --preset sanitize ;;
+        # The Windows build: its tests under Wine, its zip and its installer checked there.
+        windows)
+            ORVANEL_QT_WINDOWS=$(packaging/windows/build-qt)
+            export ORVANEL_QT_WINDOWS
+            cmake --workflow --preset windows
+            ;;
+        # The release round as root in a fresh Debian 13 system, the way Debian builds a package
+        # for its release.
+        trixie) tools/test-in-clean-debian trixie ;;
+        esac
+    done
     exit
 fi
 

@@ -152,15 +152,19 @@ class Compositor:
         with open(self.log.name, encoding="utf-8", errors="replace") as log:
             return log.read()
 
+    # How the log names an object: xdg_toplevel@30 in Debian 12's libwayland (1.21),
+    # xdg_toplevel#30 in Debian 13's (1.23).
+    TOPLEVEL = r"xdg_toplevel[@#](\d+)"
+
     def toplevels(self):
         """The windows clients made, in order: their number and title."""
         log = self.requests()
-        made = re.findall(r"get_toplevel\(new id xdg_toplevel@(\d+)\)", log)
-        titles = dict(re.findall(r'xdg_toplevel@(\d+)\.set_title\("([^"]*)"\)', log))
+        made = re.findall(rf"get_toplevel\(new id {self.TOPLEVEL}\)", log)
+        titles = dict(re.findall(rf'{self.TOPLEVEL}\.set_title\("([^"]*)"\)', log))
         return [(number, titles.get(number)) for number in made]
 
     def parents(self):
-        return dict(re.findall(r"xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)", self.requests()))
+        return dict(re.findall(rf"{self.TOPLEVEL}\.set_parent\({self.TOPLEVEL}\)", self.requests()))
 
     def stop(self):
         self.process.terminate()
@@ -177,6 +181,12 @@ class WaylandTest(unittest.TestCase):
         self.addCleanup(self.compositor.stop)
         self.output = tempfile.TemporaryFile()
         self.addCleanup(self.output.close)
+
+    # The test works the controls through the accessibility bus while the warning box closes, and
+    # its read() lets a query into the closing box fail; the toolkit's bridge says so on standard
+    # error for each such query (qatspiadaptor.cpp), seen with Debian 13's Qt 6.8 on a busy machine.
+    QUERY_INTO_A_CLOSED_WINDOW = re.compile(r'qt\.accessibility\.atspi: Could not find accessible on path: '
+                                            r'"/org/a11y/atspi/accessible/\d+"\n')
 
     def printed(self):
         self.output.seek(0)
@@ -238,7 +248,7 @@ class WaylandTest(unittest.TestCase):
         self.assertEqual(s.shown(pyatspi.ROLE_SCROLL_BAR), [])
         press("Exit")
         self.assertEqual(s.wait_end(), 0, self.printed())
-        self.assertEqual(self.printed(), "")
+        self.assertEqual(self.QUERY_INTO_A_CLOSED_WINDOW.sub("", self.printed()), "")
 
 
 if __name__ == "__main__":

@@ -19,3 +19,14 @@ make_deb() {
     # shellcheck disable=SC2034 # read by the caller
     deb=${debs[0]}
 }
+
+# appstream_validate COMMAND PATH: appstreamcli's strict verdict on a record or an installed tree.
+# The record names its makers in a <developer> block, which AppStream 1.0 (Debian 13's) asks for
+# in place of the old <developer_name>; appstreamcli before 1.0 (Debian 12's 0.16) knows no such
+# block and reports it as an unknown tag, which there counts as a pedantic hint alone. AppStream
+# 1.0 and later set nothing aside.
+appstream_validate() {
+    local options=(--no-net --strict --pedantic)
+    [[ $(appstreamcli --version) =~ version:\ 0\. ]] && options+=(--override=unknown-tag=pedantic)
+    appstreamcli "$1" "${options[@]}" "$2"
+}

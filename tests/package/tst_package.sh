@@ -48,13 +48,18 @@ for file in "${deb_only[@]}"; do
     has "$plain_list" "$file" && fail "a plain install has $file"
 done
 
-# dpkg-shlibdeps names the Qt libraries the program links; the platform plugins are named by hand.
+# dpkg-shlibdeps names the package of each Qt library the program links, as this system calls it
+# (Debian 13 renamed them for its 64-bit time: libqt6core6t64); the platform plugins are named by hand.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 depended=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
-for package in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
-    grep -qxF "$package" <<<"$depended" || fail "Depends lacks $package"
+needed=$(readelf -dW "$built" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+for library in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6; do
+    grep -qxF "$library" <<<"$needed" || fail "the program does not link $library"
+    package=$(dpkg-query -S "*/$library" | head -n 1 | cut -d: -f1)
+    grep -qxF "$package" <<<"$depended" || fail "Depends lacks $package, which holds $library"
 done
+grep -qxF qt6-qpa-plugins <<<"$depended" || fail "Depends lacks qt6-qpa-plugins"
 # The font the windows are laid out for.
 [[ $(dpkg-deb -f "$deb" Recommends) == fonts-liberation2 ]] || fail "Recommends is not fonts-liberation2"
 # The Wayland plugin, for a session without X11.
@@ -100,7 +105,7 @@ lintian --fail-on error,warning --display-info "$deb" || fail "lintian found err
 
 # The record's launchable must name the installed desktop entry, and the entry's program and
 # icon must be the installed ones.
-appstreamcli validate-tree --no-net --strict "$root"
+appstream_validate validate-tree "$root"
 entry=$root/usr/share/applications/$id.desktop
 command=$(sed -n 's/^Exec=//p' "$entry")
 [[ -x $root/usr/bin/${command%% *} ]] || fail "Exec=$command is not an installed program"
