@@ -6,7 +6,8 @@ to prefer a DLL it finds to its own for those names, as Windows does for them. T
 its main window exactly as it does started from an empty folder, Exit ends it with status 0, no
 stand-in was loaded and Qt printed nothing the qtlogging.ini asks for. The installer, started
 from a folder of stand-ins for the DLLs such an installer loads, loads none of them either.
-Started by tests/support/xsession --wm; run as: test_planted.py ZIP SETUP.EXE COMPILER"""
+Started by tests/support/xsession --wm; run as:
+test_planted.py ZIP SETUP.EXE C_COMPILER RESOURCE_COMPILER"""
 
 import re
 import shutil
@@ -16,12 +17,14 @@ import unittest
 import zipfile
 from pathlib import Path
 
+import pefile
+
 from orvanel_drivers import MAIN_WINDOW, WinePrefix, WineSession, test_folder, until, xdotool
 from pe_imports import imports, loaded_from_system32
 from window_pictures import take
 
-ZIP, SETUP, COMPILER = sys.argv[1:4]
-del sys.argv[1:4]
+ZIP, SETUP, COMPILER, RESOURCE_COMPILER = sys.argv[1:5]
+del sys.argv[1:5]
 
 # The stand-ins' code: every export is one function that returns 0, and loading the DLL leaves
 # NAME.dll.loaded beside it.
@@ -73,11 +76,12 @@ def stand_ins(dlls, folder):
     return sorted(dlls)
 
 
-# A program that does nothing, with the same imports as the one it stands beside: what it loads
-# beside it, Wine loads on its own as it starts any program. Wine's own user32 imports some DLLs and
-# loads others as it starts (version.dll and uxtheme.dll in Wine 8), looking in the program's folder
-# first, before any code of the program runs; Windows' user32 is a known DLL, whose DLLs come from
-# System32. For those names Wine keeps its own order.
+# A program that does nothing, with the known DLLs, the kind (windowed or not), the manifest and the
+# version of the one it stands beside: what it loads beside it, Wine loads on its own as it starts such a
+# program. Wine's own system DLLs import some DLLs and load others as a process starts (version.dll
+# and uxtheme.dll in Wine 8), looking in the program's folder first, before any code of the program
+# runs; Windows' are known DLLs, whose DLLs come from System32. For those names Wine keeps its own
+# order.
 BARE = """
 %s
 int main(void)
@@ -88,19 +92,33 @@ int main(void)
 """
 
 
-def bare_program(static, folder):
+def bare_program(program, static, folder):
     """A program that imports a function of each of these known DLLs (a name to its functions)
-    and does nothing, made in folder."""
+    and does nothing, made in folder like program."""
     dlls = {dll: functions for dll, functions in static.items()
             if loaded_from_system32(dll) and not dll.startswith("api-") and dll != "msvcrt.dll"}
     taken = {dll: next(f for f in functions if not f.startswith("#")) for dll, functions in dlls.items()}
     source = folder / "bare.c"
     source.write_text(BARE % ("".join(f"void {f}(void);\n" for f in taken.values()), ", ".join(taken.values())))
-    program = folder / "bare.exe"
-    subprocess.run([COMPILER, "-O1", "-s", "-o", str(program), str(source),
-                    *(f"-l{Path(dll).stem}" for dll in taken)], check=True)
-    source.unlink()
-    return program
+    pe = pefile.PE(str(program))
+    windowed = pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"]
+    resources = []
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if kind.id in (pefile.RESOURCE_TYPE["RT_MANIFEST"], pefile.RESOURCE_TYPE["RT_VERSION"]):
+            entry = kind.directory.entries[0]
+            data = entry.directory.entries[0].data.struct
+            (folder / f"bare.{kind.id}").write_bytes(pe.get_data(data.OffsetToData, data.Size))
+            resources.append(f'{entry.id} {kind.id} "bare.{kind.id}"\n')
+    if resources:
+        (folder / "bare.rc").write_text("".join(resources))
+        subprocess.run([RESOURCE_COMPILER, "bare.rc", "bare.res.o"], cwd=folder, check=True)
+        resources = [str(folder / "bare.res.o")]
+    bare = folder / "bare.exe"
+    subprocess.run([COMPILER, "-O1", "-s", *(["-mwindows"] if windowed else []), "-o", str(bare), str(source),
+                    *resources, *(f"-l{Path(dll).stem}" for dll in taken)], check=True)
+    for made in folder.glob("bare.[0-9cr]*"):
+        made.unlink()
+    return bare
 
 
 def overrides(dlls):
@@ -117,11 +135,12 @@ class Planted(unittest.TestCase):
             self.program.write_bytes(archive.read("Orvanel/orvanel.exe"))
         self.prefix = WinePrefix(self.folder / "wine")
         self.addCleanup(self.prefix.stop)
+        self.wine_own = set()
 
     def plant(self, program, more=()):
         """Stand-ins for the DLLs the program imports that are not known ones, and for the DLLs
         more names, in a folder of their own, and Wine told to prefer them to its own where it does
-        not load them itself."""
+        not load them itself (as it starts this program or one planted for before)."""
         static, delayed = imports(program)
         dlls = {dll: static.get(dll, []) + delayed.get(dll, [])
                 for dll in set(static) | set(delayed) if not loaded_from_system32(dll)}
@@ -130,18 +149,19 @@ class Planted(unittest.TestCase):
         dlls.update({dll: [] for dll in more if dll not in dlls})
         folder = self.folder / f"stand-ins-{Path(program).stem}"
         stand_ins(dlls, folder)
-        bare = bare_program(static, folder)
+        bare = bare_program(program, static, folder)
         self.prefix.env["WINEDLLOVERRIDES"] = overrides(dlls)
         result = self.prefix.run(bare)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.prefix.wait()
         own = {marker.removesuffix(".loaded").lower() for marker in self.markers(folder)}
+        self.wine_own |= own
         bare.unlink()
         for marker in folder.glob("*.loaded"):
             marker.unlink()
         print(f"loaded by Wine itself: {sorted(own)}", file=sys.stderr)
         self.assertLess(len(own), len(dlls) / 2, "Wine loads most of the stand-ins itself")
-        self.prefix.env["WINEDLLOVERRIDES"] = overrides(set(dlls) - own)
+        self.prefix.env["WINEDLLOVERRIDES"] = overrides(set(dlls) - self.wine_own)
         return dlls, folder
 
     def markers(self, folder):
@@ -213,7 +233,9 @@ class Planted(unittest.TestCase):
 
     def test_installer_loads_nothing_beside_it(self):
         """Beside it, stand-ins for the DLLs it imports, for those it loads by name as it starts,
-        once it has made System32 the only folder DLLs are looked for in, and for the program's."""
+        once it has made System32 the only folder DLLs are looked for in, and for the program's.
+        (Wine's user32 loads uxtheme.dll as it starts the installer, before the installer runs,
+        and a bare program does not show it: Wine's own are those of both.)"""
         program_dlls, _ = self.plant(self.program)
         _, downloads = self.plant(SETUP, more=[*INSTALLER_LOADS, *program_dlls])
         shutil.copy(SETUP, downloads / "orvanel-setup.exe")
