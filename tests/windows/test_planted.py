@@ -2,12 +2,13 @@
 every DLL it imports that is not one of Windows' known DLLs, made from its own import list (the
 same functions, stubs, and code that leaves a marker file when the DLL is loaded), and a qt.conf
 or qt6.conf, and a qtlogging.ini, that would change how it looks and what Qt prints. Wine is told
-to prefer a DLL it finds to its own for those names, as Windows does for them. The program paints
+to prefer a DLL it finds to its own for those names, as Windows does for them (except where Wine's
+own DLLs load one as any program starts, before the program runs: see bare_program). The program paints
 its main window exactly as it does started from an empty folder, Exit ends it with status 0, no
 stand-in was loaded and Qt printed nothing the qtlogging.ini asks for. The installer, started
 from a folder of stand-ins for the DLLs such an installer loads, loads none of them either.
 Started by tests/support/xsession --wm; run as:
-test_planted.py ZIP SETUP.EXE C_COMPILER RESOURCE_COMPILER"""
+test_planted.py ZIP SETUP.EXE C_COMPILER"""
 
 import re
 import shutil
@@ -17,14 +18,12 @@ import unittest
 import zipfile
 from pathlib import Path
 
-import pefile
-
-from orvanel_drivers import MAIN_WINDOW, WinePrefix, WineSession, test_folder, until, xdotool
+from orvanel_drivers import WinePrefix, WineSession, test_folder, until, xdotool
 from pe_imports import imports, loaded_from_system32
 from window_pictures import take
 
-ZIP, SETUP, COMPILER, RESOURCE_COMPILER = sys.argv[1:5]
-del sys.argv[1:5]
+ZIP, SETUP, COMPILER = sys.argv[1:4]
+del sys.argv[1:4]
 
 # The stand-ins' code: every export is one function that returns 0, and loading the DLL leaves
 # NAME.dll.loaded beside it.
@@ -73,15 +72,13 @@ def stand_ins(dlls, folder):
                        check=True)
         definition.unlink()
     source.unlink()
-    return sorted(dlls)
 
 
-# A program that does nothing, with the known DLLs, the kind (windowed or not), the manifest and the
-# version of the one it stands beside: what it loads beside it, Wine loads on its own as it starts such a
-# program. Wine's own system DLLs import some DLLs and load others as a process starts (version.dll
-# and uxtheme.dll in Wine 8), looking in the program's folder first, before any code of the program
-# runs; Windows' are known DLLs, whose DLLs come from System32. For those names Wine keeps its own
-# order.
+# A program that does nothing, with the known DLLs of the one it stands beside: what it loads beside
+# it, Wine loads on its own as it starts such a program. Wine's own system DLLs import some DLLs and
+# load others as a process starts (version.dll and uxtheme.dll in Wine 8), looking in the program's
+# folder first, before any code of the program runs; Windows' are known DLLs, whose DLLs come from
+# System32. For those names Wine keeps its own order.
 BARE = """
 %s
 int main(void)
@@ -92,32 +89,18 @@ int main(void)
 """
 
 
-def bare_program(program, static, folder):
+def bare_program(static, folder):
     """A program that imports a function of each of these known DLLs (a name to its functions)
-    and does nothing, made in folder like program."""
+    and does nothing, made in folder."""
     dlls = {dll: functions for dll, functions in static.items()
             if loaded_from_system32(dll) and not dll.startswith("api-") and dll != "msvcrt.dll"}
     taken = {dll: next(f for f in functions if not f.startswith("#")) for dll, functions in dlls.items()}
     source = folder / "bare.c"
     source.write_text(BARE % ("".join(f"void {f}(void);\n" for f in taken.values()), ", ".join(taken.values())))
-    pe = pefile.PE(str(program))
-    windowed = pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"]
-    resources = []
-    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-        if kind.id in (pefile.RESOURCE_TYPE["RT_MANIFEST"], pefile.RESOURCE_TYPE["RT_VERSION"]):
-            entry = kind.directory.entries[0]
-            data = entry.directory.entries[0].data.struct
-            (folder / f"bare.{kind.id}").write_bytes(pe.get_data(data.OffsetToData, data.Size))
-            resources.append(f'{entry.id} {kind.id} "bare.{kind.id}"\n')
-    if resources:
-        (folder / "bare.rc").write_text("".join(resources))
-        subprocess.run([RESOURCE_COMPILER, "bare.rc", "bare.res.o"], cwd=folder, check=True)
-        resources = [str(folder / "bare.res.o")]
     bare = folder / "bare.exe"
-    subprocess.run([COMPILER, "-O1", "-s", *(["-mwindows"] if windowed else []), "-o", str(bare), str(source),
-                    *resources, *(f"-l{Path(dll).stem}" for dll in taken)], check=True)
-    for made in folder.glob("bare.[0-9cr]*"):
-        made.unlink()
+    subprocess.run([COMPILER, "-O1", "-s", "-o", str(bare), str(source), *(f"-l{Path(dll).stem}" for dll in taken)],
+                   check=True)
+    source.unlink()
     return bare
 
 
@@ -149,7 +132,7 @@ class Planted(unittest.TestCase):
         dlls.update({dll: [] for dll in more if dll not in dlls})
         folder = self.folder / f"stand-ins-{Path(program).stem}"
         stand_ins(dlls, folder)
-        bare = bare_program(program, static, folder)
+        bare = bare_program(static, folder)
         self.prefix.env["WINEDLLOVERRIDES"] = overrides(dlls)
         result = self.prefix.run(bare)
         self.assertEqual(result.returncode, 0, result.stderr)
