@@ -2,13 +2,12 @@
 every DLL it imports that is not one of Windows' known DLLs, made from its own import list (the
 same functions, stubs, and code that leaves a marker file when the DLL is loaded), and a qt.conf
 or qt6.conf, and a qtlogging.ini, that would change how it looks and what Qt prints. Wine is told
-to prefer a DLL it finds to its own for those names, as Windows does for them (except where Wine's
-own DLLs load one as any program starts, before the program runs: see bare_program). The program paints
+to prefer a DLL it finds to its own for those names, as Windows does for them (but for those that
+Wine's own DLLs load as any program starts, before it runs: see bare_program). The program paints
 its main window exactly as it does started from an empty folder, Exit ends it with status 0, no
 stand-in was loaded and Qt printed nothing the qtlogging.ini asks for. The installer, started
 from a folder of stand-ins for the DLLs such an installer loads, loads none of them either.
-Started by tests/support/xsession --wm; run as:
-test_planted.py ZIP SETUP.EXE C_COMPILER"""
+Started by tests/support/xsession --wm; run as: test_planted.py ZIP SETUP.EXE C_COMPILER"""
 
 import re
 import shutil

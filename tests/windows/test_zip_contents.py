@@ -1,6 +1,7 @@
 """What the portable zip holds, read from its files: orvanel.exe and three texts, the program with
 Qt, its Windows platform and style and the compiler's runtime linked in, importing nothing but
-Windows' own DLLs, and at its start only those that Windows takes from System32 alone, a 64-bit windowed program with the program's icon and version.
+Windows' own DLLs, and at its start only those that Windows takes from System32 alone, a 64-bit
+windowed program with the program's icon and version.
 Run as: test_zip_contents.py ZIP VERSION"""
 
 import calendar
