@@ -2,10 +2,14 @@
 # Sets Orvanel up on Debian 12 and then starts it or tests it:
 #   ./setup.sh run    installs what is missing, builds the program, starts it
 #   ./setup.sh test   installs what is missing, builds everything, runs every test headless, then
-#                     again under the sanitizers, then the Windows build's tests under Wine
+#                     again under the sanitizers, then the Windows build's tests under Wine, then
+#                     builds the page for the browser
 #   ./setup.sh windows  installs what is missing, builds Qt for Windows once (cached, see
 #                     packaging/windows/build-qt) and cross-builds the Windows zip and installer in
 #                     build-windows/
+#   ./setup.sh web    installs what is missing, builds Qt for WebAssembly once (cached, see
+#                     packaging/web/build-qt) and builds the page in build-web/: the static files a
+#                     web host serves (try it: python3 -m http.server -d build-web)
 # For the other scripts:
 #   ./setup.sh deps [PACKAGE...]   installs what the build needs and the given packages, if missing
 # Installing needs root; as another user the script asks sudo for that step alone. The builds are
@@ -34,6 +38,10 @@ test_packages+=(sway qt6-wayland)
 # and its fonts to run the Windows build's tests, and pefile to read what its programs are made of.
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip advancecomp nsis wine wine64 fonts-wine python3-pefile)
 
+# For the browser: emscripten, the tools that get and build Qt for WebAssembly from Debian's source,
+# and brotli for the page's compressed copies (gzip is always there).
+web_packages=(emscripten dpkg-dev ninja-build brotli)
+
 install_missing() {
     local missing=() package
     for package; do
@@ -55,10 +63,11 @@ deps)
     exit
     ;;
 run) install_missing "${build_packages[@]}" ;;
-test) install_missing "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" ;;
+test) install_missing "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}" ;;
 windows) install_missing "${build_packages[@]}" "${windows_packages[@]}" ;;
+web) install_missing "${build_packages[@]}" "${web_packages[@]}" ;;
 *)
-    echo "usage: $0 run|test|windows" >&2
+    echo "usage: $0 run|test|windows|web" >&2
     exit 2
     ;;
 esac
@@ -66,6 +75,16 @@ esac
 # One job per core, for the build and for ctest, unless the caller says otherwise.
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+
+# The page for the browser, made anew in build-web/ from the build in build-wasm/.
+build_web() {
+    ORVANEL_QT_WEB=$(packaging/web/build-qt)
+    export ORVANEL_QT_WEB
+    cmake --preset web
+    cmake --build --preset web
+    rm -rf build-web
+    cp -r build-wasm/page build-web
+}
 
 if [[ $mode == test ]]; then
     # Every test on Qt's offscreen platform; those that need an X server start a private one.
@@ -77,6 +96,14 @@ if [[ $mode == test ]]; then
     ORVANEL_QT_WINDOWS=$(packaging/windows/build-qt)
     export ORVANEL_QT_WINDOWS
     cmake --workflow --preset windows
+    # Then the page for the browser.
+    build_web
+    exit
+fi
+
+if [[ $mode == web ]]; then
+    build_web
+    echo "Made, for the browser: build-web/ (try it: python3 -m http.server -d build-web)"
     exit
 fi
 
