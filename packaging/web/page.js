@@ -66,6 +66,7 @@
                 loading.hidden = true;
                 screen.hidden = false;
                 document.body.dataset.state = 'running';
+                setTimeout(keep_offline, 1000);
             }],
             onExit: () => end(),
             onAbort: (what) => end('Orvanel stopped on an error' + (what ? ': ' + what : '.')),
@@ -77,8 +78,11 @@
         });
     }
 
-    // Once loaded, the page works offline: its worker keeps its files.
-    if ('serviceWorker' in navigator && window.isSecureContext)
-        window.addEventListener('load', () => navigator.serviceWorker.register('service-worker.js'));
+    // Once loaded, the page works offline: its worker keeps its files. It is registered once the
+    // program has started, so that fetching them does not slow the start.
+    function keep_offline() {
+        if ('serviceWorker' in navigator && window.isSecureContext)
+            navigator.serviceWorker.register('service-worker.js');
+    }
     start();
 })();
