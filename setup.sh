@@ -3,12 +3,16 @@
 #   ./setup.sh run    installs what is missing, builds the program, starts it
 #   ./setup.sh test   installs what is missing, builds everything, runs every test headless (the
 #                     release round), then again under the sanitizers, then the Windows build's
-#                     tests under Wine; on Debian 12, then the release round again in a clean
-#                     Debian 13 system (tools/test-in-clean-debian)
-#   ./setup.sh test ROUND...  those rounds alone: release, sanitize, windows, trixie (Debian 13's)
+#                     tests under Wine, then builds the page for the browser (the web round); on
+#                     Debian 12, then the release round again in a clean Debian 13 system
+#                     (tools/test-in-clean-debian)
+#   ./setup.sh test ROUND...  those rounds alone: release, sanitize, windows, web, trixie (Debian 13's)
 #   ./setup.sh windows  installs what is missing, builds Qt for Windows once (cached, see
 #                     packaging/windows/build-qt) and cross-builds the Windows zip and installer in
 #                     build-windows/
+#   ./setup.sh web    installs what is missing, builds Qt for WebAssembly once (cached, see
+#                     packaging/web/build-qt) and builds the page in build-web/: the static files a
+#                     web host serves (try it: python3 -m http.server -d build-web)
 # For the other scripts:
 #   ./setup.sh deps [PACKAGE...]   installs what the build needs and the given packages, if missing
 # Installing needs root; as another user the script asks sudo for that step alone. The builds are
@@ -38,6 +42,10 @@ test_packages+=(sway qt6-wayland)
 # and its fonts to run the Windows build's tests, and pefile to read what its programs are made of.
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip advancecomp nsis wine wine64 fonts-wine python3-pefile)
 
+# For the browser: emscripten, the tools that get and build Qt for WebAssembly from Debian's source,
+# and brotli for the page's compressed copies (gzip is always there).
+web_packages=(emscripten dpkg-dev ninja-build brotli)
+
 install_missing() {
     local missing=() package
     for package; do
@@ -63,7 +71,7 @@ test)
     shift
     rounds=("$@")
     if ((${#rounds[@]} == 0)); then
-        rounds=(release sanitize windows)
+        rounds=(release sanitize windows web)
         # Debian 12's rounds are followed by the release round on Debian 13 (on Debian 13 itself,
         # the rounds above are that release's).
         [[ $(. /etc/os-release && echo "${ID:-}${VERSION_ID:-}") == debian12 ]] && rounds+=(trixie)
@@ -72,9 +80,10 @@ test)
     for round in "${rounds[@]}"; do
         case $round in
         windows) packages+=("${windows_packages[@]}") ;;
+        web) packages+=("${web_packages[@]}") ;;
         release | sanitize | trixie) ;;
         *)
-            echo "$0: no test round $round (release, sanitize, windows, trixie)" >&2
+            echo "$0: no test round $round (release, sanitize, windows, web, trixie)" >&2
             exit 2
             ;;
         esac
@@ -82,8 +91,9 @@ test)
     install_missing "${packages[@]}"
     ;;
 windows) install_missing "${build_packages[@]}" "${windows_packages[@]}" ;;
+web) install_missing "${build_packages[@]}" "${web_packages[@]}" ;;
 *)
-    echo "usage: $0 run|test|windows" >&2
+    echo "usage: $0 run|test|windows|web" >&2
     exit 2
     ;;
 esac
@@ -91,6 +101,16 @@ esac
 # One job per core, for the build and for ctest, unless the caller says otherwise.
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+
+# The page for the browser, made anew in build-web/ from the build in build-wasm/.
+build_web() {
+    ORVANEL_QT_WEB=$(packaging/web/build-qt)
+    export ORVANEL_QT_WEB
+    cmake --preset web
+    cmake --build --preset web
+    rm -rf build-web
+    cp -r build-wasm/page build-web
+}
 
 if [[ $mode == test ]]; then
     for round in "${rounds[@]}"; do
@@ -106,11 +126,19 @@ if [[ $mode == test ]]; then
             export ORVANEL_QT_WINDOWS
             cmake --workflow --preset windows
             ;;
+        # The page for the browser.
+        web) build_web ;;
         # The release round as root in a fresh Debian 13 system, the way Debian builds a package
         # for its release.
         trixie) tools/test-in-clean-debian trixie ;;
         esac
     done
+    exit
+fi
+
+if [[ $mode == web ]]; then
+    build_web
+    echo "Made, for the browser: build-web/ (try it: python3 -m http.server -d build-web)"
     exit
 fi
 

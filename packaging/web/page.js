@@ -1,0 +1,88 @@
+// Starts Orvanel in the page: loads the program with a progress bar, gives it the canvas as its
+// screen, and when it ends, says so and offers to start it again. Nothing is stored and nothing is
+// fetched but the page's own files. The body's data-state tells where the page is: "loading",
+// "running" (the program has started) or "ended".
+'use strict';
+
+(function () {
+    const screen = document.getElementById('screen');
+    const loading = document.getElementById('loading');
+    const progress = document.getElementById('progress');
+    const status = document.getElementById('status');
+    const ended = document.getElementById('ended');
+    document.body.dataset.state = 'loading';
+
+    function end(text) {
+        document.body.dataset.state = 'ended';
+        screen.hidden = true;
+        loading.hidden = true;
+        if (text) {
+            const reason = document.getElementById('reason');
+            reason.textContent = text;
+            reason.hidden = false;
+        }
+        ended.hidden = false;
+        document.getElementById('again').focus();
+    }
+    document.getElementById('again').addEventListener('click', () => location.reload());
+
+    // The program's code, counted as it arrives, compiled while it does where the browser can.
+    function instantiate(imports, done) {
+        fetch('orvanel.wasm', { credentials: 'same-origin' }).then((response) => {
+            if (!response.ok)
+                throw new Error('orvanel.wasm: ' + response.status + ' ' + response.statusText);
+            let received = 0;
+            const counted = response.body.pipeThrough(new TransformStream({
+                transform(chunk, controller) {
+                    received += chunk.byteLength;
+                    progress.value = received;
+                    controller.enqueue(chunk);
+                },
+            }));
+            const wasm = new Response(counted, { headers: { 'Content-Type': 'application/wasm' } });
+            return WebAssembly.instantiateStreaming
+                ? WebAssembly.instantiateStreaming(wasm, imports)
+                : wasm.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+        }).then((result) => {
+            status.textContent = 'Starting Orvanel…';
+            done(result.instance, result.module);
+        }).catch((failure) => {
+            end('Orvanel could not be loaded: ' + failure.message);
+        });
+        return {};
+    }
+
+    function start() {
+        if (typeof WebAssembly !== 'object' || typeof createQtAppInstance !== 'function') {
+            end('This browser cannot run Orvanel: it needs WebAssembly. The desktop builds run without it.');
+            return;
+        }
+        createQtAppInstance({
+            qtContainerElements: [screen],
+            // The program file the toolkit reports, which names the program's message boxes.
+            thisProgram: '/Orvanel',
+            instantiateWasm: instantiate,
+            preRun: [() => {
+                loading.hidden = true;
+                screen.hidden = false;
+                document.body.dataset.state = 'running';
+                setTimeout(keep_offline, 1000);
+            }],
+            onExit: () => end(),
+            onAbort: (what) => end('Orvanel stopped on an error' + (what ? ': ' + what : '.')),
+            print: (text) => console.log(text),
+            printErr: (text) => console.warn(text),
+        }).catch((failure) => {
+            if (document.body.dataset.state === 'loading')
+                end('Orvanel could not be started: ' + failure);
+        });
+    }
+
+    // Once loaded, the page works offline: its worker keeps its files. It is registered once the
+    // program has started, so that fetching them does not slow the start.
+    function keep_offline() {
+        if ('serviceWorker' in navigator && window.isSecureContext)
+            navigator.serviceWorker.register('service-worker.js');
+    }
+    start();
+})();
