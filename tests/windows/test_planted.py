@@ -1,11 +1,11 @@
 """orvanel.exe in a folder that others write to, such as Downloads: beside it lie a stand-in for
 every DLL it imports that is not one of Windows' known DLLs, made from its own import list (the
 same functions, stubs, and code that leaves a marker file when the DLL is loaded), and a qt.conf
-or qt6.conf, and a qtlogging.ini, that would change how it looks and what Qt prints. Wine is told
+or qt6.conf, and qtlogging.ini files, that would change how it looks and what Qt prints. Wine is told
 to prefer a DLL it finds to its own for those names, as Windows does for them (but for those that
 Wine's own DLLs load as any program starts, before it runs: see bare_program). The program paints
 its main window exactly as it does started from an empty folder, Exit ends it with status 0, no
-stand-in was loaded and Qt printed nothing the qtlogging.ini asks for. The installer, started
+stand-in was loaded and Qt printed nothing the qtlogging.ini files ask for. The installer, started
 from a folder of stand-ins for the DLLs such an installer loads, loads none of them either.
 Started by tests/support/xsession --wm; run as: test_planted.py ZIP SETUP.EXE C_COMPILER"""
 
@@ -191,7 +191,12 @@ class Planted(unittest.TestCase):
                 downloads = self.folder / f"downloads-{conf}"
                 shutil.copytree(stand_in_folder, downloads)
                 (downloads / conf).write_text(QT_CONF)
-                (downloads / "qtlogging.ini").write_text(QTLOGGING_INI)
+                # Where Qt looks for logging rules on Windows: beside the program, and in the
+                # QtProject folder of each settings folder, which were the program's own folder
+                # and its data folder too.
+                for rules in ("qtlogging.ini", "QtProject/qtlogging.ini", "data/QtProject/qtlogging.ini"):
+                    (downloads / rules).parent.mkdir(parents=True, exist_ok=True)
+                    (downloads / rules).write_text(QTLOGGING_INI)
                 with open(self.folder / f"{conf}.log", "w+", encoding="utf-8", errors="replace") as output:
                     session = self.start(downloads, output)
                     try:
