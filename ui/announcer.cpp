@@ -1,5 +1,7 @@
 #include "announcer.h"
 
+#include "accessible.h"
+
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleValueInterface>
@@ -9,16 +11,26 @@
 
 #include <chrono>
 
-// Orca, as Debian 12 ships it, speaks a notification whole when it appears, but not a changed
-// name or description: Qt 6.4 sends those without their text. So each text is a notification of
-// its own, shown once. The reader looks the text up only when it comes to the event, so a text is
-// never changed in place, and its notification stays a while for a reader that is behind. The
-// notifications sit in a status bar, which the reader does not name before its messages. None of
-// them is a widget: nothing on the screen changes.
+// From 6.8 the toolkit has announcements of its own (QAccessibleAnnouncementEvent): Orca 48 says
+// their text as they come (scripts/default.py, on_announcement), and Qt hands them to Windows
+// readers as notifications. The program says its texts that way where the toolkit can.
+// Before, Orca, as Debian 12 ships it, speaks a notification whole when it appears, but not a
+// changed name or description: Qt 6.4 sends those without their text. So each text is a
+// notification of its own, shown once. The reader looks the text up only when it comes to the
+// event, so a text is never changed in place, and its notification stays a while for a reader
+// that is behind. The notifications sit in a status bar, the last child of the window, which the
+// reader does not name before its messages. None of them is a widget: nothing on the screen
+// changes.
 // Readers on Windows take no notice of a notification that shows: there the toolkit turns a new
 // value that is a text into an announcement of that text. So each notice also reports its text as
 // its new value; it has a value, its text, so that the Linux bridge passes that report on as any
 // other, and Orca lets it be, as it does every new value off the focus.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#define ORVANEL_TOOLKIT_ANNOUNCES 1
+#else
+#define ORVANEL_TOOLKIT_ANNOUNCES 0
+#endif
+
 namespace {
 
 class TNotice : public QObject {
@@ -121,12 +133,21 @@ void hold_back(QAccessibleEvent *event)
 
 TAnnouncer::TAnnouncer(QWidget *window)
     : QObject(window)
+    , window_(window)
 {
+    if (toolkit_announces())
+        return;
     static const bool installed = [] {
         QAccessible::installFactory(accessible);
         return true;
     }();
     Q_UNUSED(installed);
+    add_accessible_child(window, this);
+}
+
+bool TAnnouncer::toolkit_announces()
+{
+    return ORVANEL_TOOLKIT_ANNOUNCES;
 }
 
 TAnnouncer::~TAnnouncer()
@@ -152,12 +173,17 @@ void TAnnouncer::announce(std::function<QString()> text)
 void TAnnouncer::send()
 {
     const QString text = std::exchange(pending_, nullptr)();
+#if ORVANEL_TOOLKIT_ANNOUNCES
+    QAccessibleAnnouncementEvent said(window_, text);
+    QAccessible::updateAccessibility(&said);
+#else
     auto *notice = new TNotice(text, this);
     QAccessibleEvent shown(notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
     QAccessibleValueChangeEvent said(notice, text);
     QAccessible::updateAccessibility(&said);
     QTimer::singleShot(notice_lifetime, notice, &QObject::deleteLater);
+#endif
     emit announced(text);
 }
 

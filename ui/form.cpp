@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "accessible.h"
 #include "window_frame.h"
 
 #include <QAbstractButton>
@@ -82,10 +83,12 @@ QMargins frame_margins(const QWidget *window)
 
 TForm::TForm(QRect design_frame, QWidget *parent)
     : QWidget(parent)
-    , scroll_area_(new QScrollArea(this))
-    , surface_(new QWidget)
     , design_outer(design_frame)
 {
+    // Before anything is set on the window, which would have the toolkit make its accessible side.
+    present_window(this);
+    scroll_area_ = new QScrollArea(this);
+    surface_ = new QWidget;
     setWindowTitle(QStringLiteral("Orvanel"));
     setFont(form_font(11));
     scroll_area_->setFrameShape(QFrame::NoFrame);

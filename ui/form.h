@@ -87,8 +87,8 @@ private:
     QRect designed_frame(QMargins frame) const;
     QMargins known_frame() const;
 
-    QScrollArea *scroll_area_;
-    QWidget *surface_;
+    QScrollArea *scroll_area_ = nullptr;
+    QWidget *surface_ = nullptr;
     QRect design_outer; // place and size, frame and title bar included
     bool frame_fitted = false;
     bool screen_watched = false;
