@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleValueInterface>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -116,17 +117,90 @@ QAccessibleInterface *accessible(const QString &key, QObject *object)
 // Long enough for a reader that is far behind.
 constexpr std::chrono::seconds notice_lifetime(10);
 
+// While the program says a control's new value itself, that control's own reports of a new value
+// stay back. The reports of everything else wait until the event at hand is handled and then go
+// on, in order: the handler that takes them is put in place once for that while, not around each.
 QSet<QObject *> held_controls;
 QAccessible::UpdateHandler passed_to = nullptr; // none: the platform's own
 
-// Passes every report on as before but the held controls' new values.
+struct TWaitingReport {
+    QAccessible::Event type;
+    QPointer<QObject> object;
+    int child;
+    QVariant value; // of a new value
+    QAccessible::State changed; // of a changed state
+};
+
+QList<TWaitingReport> waiting;
+
+// The reports that carry no more than a value or the states that changed, and can wait: the
+// toolkit makes the others, about texts, tables and announcements, from classes of their own,
+// and an object's end is told while the object still stands.
+bool kept_whole(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::ObjectDestroyed:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TableModelChanged:
+#if ORVANEL_TOOLKIT_ANNOUNCES
+    case QAccessible::Announcement:
+#endif
+    case QAccessible::InvalidEvent:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void pass_on(const TWaitingReport &report)
+{
+    if (!report.object)
+        return;
+    if (report.type == QAccessible::ValueChanged) {
+        QAccessibleValueChangeEvent event(report.object, report.value);
+        QAccessible::updateAccessibility(&event);
+    } else if (report.type == QAccessible::StateChanged) {
+        QAccessibleStateChangeEvent event(report.object, report.changed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleEvent event(report.object, report.type);
+        event.setChild(report.child);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void release_all();
+
 void hold_back(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::ValueChanged && held_controls.contains(event->object()))
         return;
+    if (!kept_whole(event->type()) || !event->object()) {
+        // None comes while a value is held; should one come, the reports before it go first.
+        release_all();
+        QAccessible::updateAccessibility(event);
+        return;
+    }
+    TWaitingReport report { event->type(), event->object(), event->child(), {}, {} };
+    if (event->type() == QAccessible::ValueChanged)
+        report.value = static_cast<QAccessibleValueChangeEvent *>(event)->value();
+    else if (event->type() == QAccessible::StateChanged)
+        report.changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+    waiting.append(report);
+}
+
+void release_all()
+{
+    if (held_controls.isEmpty())
+        return;
+    held_controls.clear();
     QAccessible::installUpdateHandler(passed_to);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(hold_back);
+    for (const TWaitingReport &report : std::exchange(waiting, {}))
+        pass_on(report);
 }
 
 } // namespace
@@ -200,10 +274,7 @@ void TAnnouncer::hold_value_reports(QObject *control)
 
 void TAnnouncer::release_value_reports()
 {
-    if (held_controls.isEmpty())
-        return;
-    held_controls.clear();
-    QAccessible::installUpdateHandler(passed_to);
+    release_all();
 }
 
 #include "announcer.moc"
