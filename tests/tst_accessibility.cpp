@@ -312,7 +312,7 @@ void TestAccessibility::changes_heard()
     QCOMPARE(said, heard);
 }
 
-// Where the toolkit has announcements of its own, a text is one of them, from the window. Before,
+// Where the toolkit has announcements of its own, a text is one of them. Before,
 // Orca reads a notification when it appears, and names none that sits in a status bar, the
 // window's last child; readers on Windows take no notice of that: the toolkit announces there a
 // new value that is a text.
@@ -326,7 +326,8 @@ void TestAccessibility::heard_as_a_status_message()
     QCOMPARE(told.count(), 1);
     QCOMPARE(told.first().first().toString(), QString("Level 2. Points left: 98"));
     if (TAnnouncer::toolkit_announces()) {
-        QCOMPARE(recorder.events.last(), QString("Announcement TForm1"));
+        // From the control the player is on.
+        QCOMPARE(recorder.events.last(), QString("Announcement TrackBar1"));
         QVERIFY(announcer->children().isEmpty());
         return;
     }

@@ -248,7 +248,11 @@ void TAnnouncer::send()
 {
     const QString text = std::exchange(pending_, nullptr)();
 #if ORVANEL_TOOLKIT_ANNOUNCES
-    QAccessibleAnnouncementEvent said(window_, text);
+    // From the control the player is on: an event from the window itself has Orca 48 check that
+    // window again as the active one at the next key (ax_utilities.py, can_be_active_window), and
+    // the next change then goes unsaid.
+    QWidget *focused = window_->focusWidget();
+    QAccessibleAnnouncementEvent said(focused ? static_cast<QObject *>(focused) : window_, text);
     QAccessible::updateAccessibility(&said);
 #else
     auto *notice = new TNotice(text, this);
