@@ -61,13 +61,13 @@ void wheel_up(QWidget *target)
 
 // One step of a player, or of the program itself: "TrackBar1 Right" focuses the control and
 // presses the key, "focus ComboBox1", "wheel TrackBar2", "click Button3", "middle TrackBar2" (a
-// middle click, which sets a slider where it is clicked), and "set TrackBar3 2", which sets a
-// slider as the program does, not the player.
+// middle click, which sets a slider where it is clicked), "increase TrackBar2", a reader's step up
+// of a slider, and "set TrackBar3 2", which sets a slider as the program does, not the player.
 void act(const QString &step)
 {
     const QStringList words = step.split(u' ');
     const QString &verb = words.first();
-    const bool key = !QStringList { "focus", "wheel", "click", "middle", "set" }.contains(verb);
+    const bool key = !QStringList { "focus", "wheel", "click", "middle", "set", "increase" }.contains(verb);
     QWidget *target = control(Form1, key ? verb : words.at(1));
     if (key) {
         target->setFocus();
@@ -81,6 +81,8 @@ void act(const QString &step)
         QTest::mouseClick(target, Qt::LeftButton);
     } else if (verb == QLatin1String("middle")) {
         QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(target->width() - 8, target->height() / 2));
+    } else if (verb == QLatin1String("increase")) {
+        interface(target)->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
     } else {
         static_cast<QSlider *>(target)->setValue(words.at(2).toInt());
     }
@@ -294,6 +296,10 @@ void TestAccessibility::changes_heard_data()
                                              "Level 3. Points left: 92", "Dark Side shown",
                                              "All levels reset. Points left: 100",
                                              "All levels reset. Points left: 100" };
+    QTest::newRow("a reader's steps, with the focus elsewhere")
+        << QStringList { "focus TrackBar1", "increase TrackBar2", "increase TrackBar2" }
+        << QStringList { "Light Side Force Push, level 1. Points left: 99",
+               "Light Side Force Push, level 2. Points left: 96" };
     QTest::newRow("changes the player did not make")
         << QStringList { "set TrackBar3 2", "set TrackBar11 1" } << QStringList {};
 }
