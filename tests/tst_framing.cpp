@@ -34,8 +34,8 @@ void TestFraming::a_later_window_opens_for_the_desktops_frame()
     QCOMPARE(Form4->geometry().height(), about_height - frame.top() - frame.bottom());
 
     QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
-    QTRY_VERIFY_WITH_TIMEOUT(!frame_margins(Form4).isNull(), patience);
-    QCOMPARE(frame_margins(Form4), frame);
+    // While the window manager frames it, the frame can read otherwise for a moment.
+    QTRY_COMPARE_WITH_TIMEOUT(frame_margins(Form4), frame, patience);
     QTRY_COMPARE_WITH_TIMEOUT(Form4->frameGeometry().topLeft(), about_place, patience);
     QCOMPARE(Form4->frameGeometry().height(), about_height);
 }

@@ -2,6 +2,7 @@
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QHash>
 #include <QPointer>
 #include <QSlider>
@@ -153,6 +154,26 @@ private:
     QString level() const { return QString::number(slider()->value()); }
 };
 
+// Orca 48 keeps a control's description once read (through the accessibility library's cache),
+// while a slider's description changes with every change the player makes to its side. So as a
+// slider takes the focus, and before the toolkit tells the reader of the focus, the reader is told
+// the description anew: off the focus, where Orca does not say it (ax_utilities_event.py,
+// is_presentable_description_change), and then reads it as it stands.
+class TDescriptionRefresher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+            QAccessibleEvent refreshed(watched, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&refreshed);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QAccessibleInterface *accessible(const QString &, QObject *object)
 {
     const TDescribed *how = described_as(object);
@@ -184,7 +205,9 @@ TDescribed &describe(QWidget *widget, QAccessible::Role role)
 
 void describe_slider(QSlider *slider, std::function<QString()> description)
 {
+    static TDescriptionRefresher refresher;
     describe(slider, QAccessible::Slider).description = std::move(description);
+    slider->installEventFilter(&refresher);
 }
 
 void present_window(QWidget *window)
