@@ -12,6 +12,8 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMetaEnum>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QWheelEvent>
@@ -59,13 +61,13 @@ void wheel_up(QWidget *target)
 
 // One step of a player, or of the program itself: "TrackBar1 Right" focuses the control and
 // presses the key, "focus ComboBox1", "wheel TrackBar2", "click Button3", "middle TrackBar2" (a
-// middle click, which sets a slider where it is clicked), and "set TrackBar3 2", which sets a
-// slider as the program does, not the player.
+// middle click, which sets a slider where it is clicked), "increase TrackBar2", a reader's step up
+// of a slider, and "set TrackBar3 2", which sets a slider as the program does, not the player.
 void act(const QString &step)
 {
     const QStringList words = step.split(u' ');
     const QString &verb = words.first();
-    const bool key = !QStringList { "focus", "wheel", "click", "middle", "set" }.contains(verb);
+    const bool key = !QStringList { "focus", "wheel", "click", "middle", "set", "increase" }.contains(verb);
     QWidget *target = control(Form1, key ? verb : words.at(1));
     if (key) {
         target->setFocus();
@@ -79,6 +81,8 @@ void act(const QString &step)
         QTest::mouseClick(target, Qt::LeftButton);
     } else if (verb == QLatin1String("middle")) {
         QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(target->width() - 8, target->height() / 2));
+    } else if (verb == QLatin1String("increase")) {
+        interface(target)->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
     } else {
         static_cast<QSlider *>(target)->setValue(words.at(2).toInt());
     }
@@ -108,7 +112,8 @@ private:
     static void record(QAccessibleEvent *event)
     {
         const QObject *object = event->object();
-        QString seen = QStringLiteral("%1 %2").arg(QString::number(event->type(), 16),
+        QString seen = QStringLiteral("%1 %2").arg(
+            QLatin1String(QMetaEnum::fromType<QAccessible::Event>().valueToKey(event->type())),
             object->objectName().isEmpty() ? QLatin1String(object->metaObject()->className()) : object->objectName());
         if (event->type() == QAccessible::ValueChanged)
             seen += u' ' + static_cast<QAccessibleValueChangeEvent *>(event)->value().toString();
@@ -291,6 +296,10 @@ void TestAccessibility::changes_heard_data()
                                              "Level 3. Points left: 92", "Dark Side shown",
                                              "All levels reset. Points left: 100",
                                              "All levels reset. Points left: 100" };
+    QTest::newRow("a reader's steps, with the focus elsewhere")
+        << QStringList { "focus TrackBar1", "increase TrackBar2", "increase TrackBar2" }
+        << QStringList { "Light Side Force Push, level 1. Points left: 99",
+               "Light Side Force Push, level 2. Points left: 96" };
     QTest::newRow("changes the player did not make")
         << QStringList { "set TrackBar3 2", "set TrackBar11 1" } << QStringList {};
 }
@@ -309,8 +318,10 @@ void TestAccessibility::changes_heard()
     QCOMPARE(said, heard);
 }
 
-// Orca reads a notification when it appears, and names none that sits in a status bar. Readers
-// on Windows take no notice of that: the toolkit announces there a new value that is a text.
+// Where the toolkit has announcements of its own, a text is one of them. Before,
+// Orca reads a notification when it appears, and names none that sits in a status bar, the
+// window's last child; readers on Windows take no notice of that: the toolkit announces there a
+// new value that is a text.
 void TestAccessibility::heard_as_a_status_message()
 {
     auto *announcer = Form1->findChild<TAnnouncer *>();
@@ -319,14 +330,26 @@ void TestAccessibility::heard_as_a_status_message()
     EventRecorder recorder;
     act("TrackBar1 Right");
     QCOMPARE(told.count(), 1);
+    QCOMPARE(told.first().first().toString(), QString("Level 2. Points left: 98"));
+    if (TAnnouncer::toolkit_announces()) {
+        // From the control the player is on.
+        QCOMPARE(recorder.events.last(), QString("Announcement TrackBar1"));
+        QVERIFY(announcer->children().isEmpty());
+        return;
+    }
     QCOMPARE(recorder.events.mid(recorder.events.size() - 2),
-        QStringList({ "8002 TNotice", "800e TNotice Level 2. Points left: 98" }));
+        QStringList({ "ObjectShow TNotice", "ValueChanged TNotice Level 2. Points left: 98" }));
     QAccessibleInterface *notice = interface(announcer->children().last());
     QCOMPARE(notice->role(), QAccessible::Notification);
     QCOMPARE(notice->text(QAccessible::Name), QString("Level 2. Points left: 98"));
-    QCOMPARE(notice->parent()->role(), QAccessible::StatusBar);
-    QCOMPARE(notice->parent()->parent()->object(), Form1);
-    QCOMPARE(notice->parent()->indexOfChild(notice), notice->parent()->childCount() - 1);
+    QAccessibleInterface *status = notice->parent();
+    QCOMPARE(status->role(), QAccessible::StatusBar);
+    QCOMPARE(status->indexOfChild(notice), status->childCount() - 1);
+    // The status bar's window lists it among its children, where the reader looks for it.
+    QAccessibleInterface *window = status->parent();
+    QCOMPARE(window->object(), Form1);
+    QCOMPARE(window->indexOfChild(status), window->childCount() - 1);
+    QCOMPARE(window->child(window->childCount() - 1), status);
     // Nothing of it is on the screen.
     QVERIFY(announcer->findChildren<QWidget *>().isEmpty());
 }
@@ -386,33 +409,47 @@ void TestAccessibility::events_bounded_data()
 {
     QTest::addColumn<QStringList>("setup");
     QTest::addColumn<QString>("step");
-    QTest::addColumn<int>("bound");
+    QTest::addColumn<int>("points_shown");
+    QTest::addColumn<int>("toolkit_reports");
     QStringList full;
     for (int number = 1; number <= 26; ++number)
         full << QStringLiteral("set TrackBar%1 3").arg(number);
-    // Each side's points left are shown once, and one phrase says what changed (a notice that shows
-    // and reports its text); the toolkit adds the rank list's new value, the saber sliders' lock
-    // and the focus a click brings.
-    QTest::newRow("a slider move") << QStringList { "focus TrackBar1" } << "TrackBar1 Right" << 3;
-    QTest::newRow("a rank change") << QStringList { "focus ComboBox1" } << "ComboBox1 Up" << 4;
-    QTest::newRow("Reset all after full builds") << full << "click Button4" << 9;
+    // What the toolkit reports of a change itself: a rank list's new value, each saber slider it
+    // locks or unlocks, the focus a click brings. From 6.8 a rank list also keeps its closed
+    // drop-down list's selection on its rank (qcombobox.cpp, QComboBoxPrivate::setCurrentIndex), and
+    // the list reports the selection leaving one rank and reaching the other (qlistview.cpp,
+    // QListView::selectionChanged).
+    const int rank_list = 1 + (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? 2 : 0);
+    const int focus = 1;
+    QTest::newRow("a slider move") << QStringList { "focus TrackBar1" } << "TrackBar1 Right" << 1 << 0;
+    QTest::newRow("a rank change") << QStringList { "focus ComboBox1" } << "ComboBox1 Up" << 1 << rank_list;
+    QTest::newRow("Reset all after full builds") << full << "click Button4" << 2 << 4 + focus;
     QTest::newRow("a Saber Attack clear")
         << QStringList { "set TrackBar11 2", "set TrackBar12 3", "set TrackBar13 3", "focus TrackBar11" }
-        << "TrackBar11 Home" << 5;
+        << "TrackBar11 Home" << 1 << 2;
 }
 
 // A screen reader drops events once too many come at once, and with them what it was to say:
-// whatever an action changes, it sends a few.
+// whatever an action changes, it sends a few: each side's points left shown once, one phrase that
+// says what changed (the toolkit's announcement, or a notice that shows and reports its text), and
+// what the toolkit reports of the change itself; none of the sliders the program moves.
 void TestAccessibility::events_bounded()
 {
     QFETCH(QStringList, setup);
     QFETCH(QString, step);
-    QFETCH(int, bound);
+    QFETCH(int, points_shown);
+    QFETCH(int, toolkit_reports);
     for (const QString &before : setup)
         act(before);
+    QSignalSpy told(Form1->findChild<TAnnouncer *>(), &TAnnouncer::announced);
     EventRecorder recorder;
     act(step);
-    QVERIFY2(recorder.events.size() <= bound, qPrintable(recorder.events.join(u',')));
+    QCOMPARE(told.count(), 1);
+    const QStringList phrases = recorder.events.filter(QRegularExpression("^(Announcement |ObjectShow TNotice)"));
+    QCOMPARE(phrases.size(), 1);
+    const int phrase = TAnnouncer::toolkit_announces() ? 1 : 2;
+    QVERIFY2(recorder.events.size() <= points_shown + phrase + toolkit_reports, qPrintable(recorder.events.join(u',')));
+    QCOMPARE(recorder.events.filter(QRegularExpression("^ValueChanged TrackBar")), QStringList());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -9,6 +9,7 @@
 #include "form.h"
 #include "gui_helpers.h"
 
+#include <QDebug>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -159,7 +160,8 @@ void TestPlacement::windows_open_inside_their_screen_data()
     QTest::newRow("main window") << 1 << QRect(141, 0, 883, 600);
     QTest::newRow("script window") << 2 << QRect(192, 107, 485, 256);
     QTest::newRow("key chooser") << 3 << QRect(511, 151, 214, 449);
-    QTest::newRow("About") << 4 << QRect(522, 247, Form4 ? Form4->frameGeometry().width() : 0, 299);
+    // About is 257 wide as designed, and wider where its font runs wider than the designed one.
+    QTest::newRow("About") << 4 << QRect(522, 247, 257, 299);
 }
 
 void TestPlacement::windows_open_inside_their_screen()
@@ -167,7 +169,16 @@ void TestPlacement::windows_open_inside_their_screen()
     QFETCH(int, number);
     QFETCH(QRect, expected);
     TForm *window = shown(number);
-    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), expected, patience);
+    const bool about = number == 4;
+    const auto placed = [window, expected, about] {
+        const QRect frame = window->frameGeometry();
+        const bool width = about ? frame.width() >= expected.width() : frame.width() == expected.width();
+        return frame.topLeft() == expected.topLeft() && frame.height() == expected.height() && width;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(placed(), qPrintable(QDebug::toString(window->frameGeometry())), patience);
+    // However wide About is, its line fits without a scroll bar.
+    if (about)
+        QVERIFY(window->surface()->width() <= window->scroll_area()->viewport()->width());
     QVERIFY(laptop().contains(window->frameGeometry()));
     QCOMPARE(window->screen()->name(), QStringLiteral("laptop"));
     if (number != 1)

@@ -1,20 +1,29 @@
 // How a screen reader sees some of the program's controls and windows. A slider's description is
 // made at the moment the reader asks for it: nothing needs telling when what it says changes, so a
-// change sends the reader no event for it.
+// change sends the reader no event for it. Nothing here asks for an accessible side itself: the
+// toolkit makes one when a reader, or one of its own reports, first needs it.
 #pragma once
 
 #include <QString>
 
 #include <functional>
 
+class QObject;
 class QSlider;
 class QWidget;
 
-// A slider, read as the toolkit reads one, with a description of the program's own. Call it before
-// anything else is set on the slider.
+// A slider, read as the toolkit reads one, with a description of the program's own: the reader
+// hears its level ("1"), not a share of its range. Call it before anything else is set on the
+// slider.
 void describe_slider(QSlider *slider, std::function<QString()> description);
 
+// One of the program's windows. Call it first, as the window is made, before anything is set on it.
+void present_window(QWidget *window);
+
 // A window that the reader presents as a dialog: as it opens, the reader says its name and then
-// the text of its labels, before the control with the focus. Nothing on the screen changes. Call
-// it before anything else is set on the window's accessible side.
+// the text of its labels, before the control with the focus. Nothing on the screen changes.
 void present_as_dialog(QWidget *window);
+
+// An object that belongs to the window but is no widget, such as the status bar that holds what the
+// window says to the reader: the window lists it as its last child.
+void add_accessible_child(QWidget *window, QObject *child);

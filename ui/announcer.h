@@ -25,6 +25,10 @@ public:
     void announce(std::function<QString()> text);
     bool pending() const { return bool(pending_); }
 
+    // Whether a text is said through the toolkit's own announcement, one report to the reader,
+    // or else as a notice that shows and reports its text, two.
+    static bool toolkit_announces();
+
     // For a control whose new value the program says itself, in a text of its own: until the
     // event at hand is handled, the control's own reports of a new value do not reach the reader,
     // which would say the value a second time.
@@ -37,5 +41,6 @@ private:
     void send();
     void release_value_reports();
 
+    QWidget *const window_;
     std::function<QString()> pending_;
 };

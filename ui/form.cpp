@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "accessible.h"
 #include "window_frame.h"
 
 #include <QAbstractButton>
@@ -92,10 +93,12 @@ QMargins frame_margins(const QWidget *window)
 
 TForm::TForm(QRect design_frame, QWidget *parent)
     : QWidget(parent)
-    , scroll_area_(new QScrollArea(this))
-    , surface_(new QWidget)
     , design_outer(design_frame)
 {
+    // Before anything is set on the window, which would have the toolkit make its accessible side.
+    present_window(this);
+    scroll_area_ = new QScrollArea(this);
+    surface_ = new QWidget;
     setWindowTitle(QStringLiteral("Orvanel"));
     setFont(form_font(11));
     scroll_area_->setFrameShape(QFrame::NoFrame);
@@ -229,10 +232,11 @@ bool TForm::event(QEvent *event)
     const bool normal = windowState() == Qt::WindowNoState;
     switch (event->type()) {
     case QEvent::Show:
+        watch_screen();
         if (!frame_fitted)
             place(known_frame());
         else if (normal)
-            keep_on_screen();
+            keep_on_screen(geometry() + known_frame());
         break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -240,16 +244,34 @@ bool TForm::event(QEvent *event)
         if (!frame_fitted && normal)
             fit_frame(frame_margins(this));
         break;
-    case QEvent::ScreenChangeInternal:
-        // Moved to a screen of another size or scale: once the move is done, a window larger
-        // than its new work area is fitted into it, so that no control is out of reach.
-        if (frame_fitted && isVisible())
-            QMetaObject::invokeMethod(this, &TForm::fit_screen, Qt::QueuedConnection);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    case QEvent::DevicePixelRatioChange:
+        // The screen's scale changed under the window (from 6.6 the toolkit says so): its work
+        // area in the window's units changed with it.
+        screen_changed();
         break;
+#endif
     default:
         break;
     }
     return handled;
+}
+
+// Once the window has its native window, a move to another screen is seen there.
+void TForm::watch_screen()
+{
+    if (screen_watched || !windowHandle())
+        return;
+    screen_watched = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, &TForm::screen_changed);
+}
+
+// Moved to a screen of another size or scale: once the move is done, a window larger than its
+// new work area is fitted into it, so that no control is out of reach.
+void TForm::screen_changed()
+{
+    if (frame_fitted && isVisible())
+        QMetaObject::invokeMethod(this, &TForm::fit_screen, Qt::QueuedConnection);
 }
 
 // The frame to open the window in: as designed, on the screen that holds its designed place.
@@ -308,21 +330,24 @@ const QScreen *screen_holding(QRect frame)
 
 } // namespace
 
+// The native window stands at its new place already; the widget can learn of it only later, once
+// the toolkit has handled the move.
 void TForm::fit_screen()
 {
-    const QRect area = work_area(screen_holding(frameGeometry()));
-    if (isVisible() && windowState() == Qt::WindowNoState
-        && (frameGeometry().width() > area.width() || frameGeometry().height() > area.height()))
-        keep_on_screen();
+    if (!isVisible() || windowState() != Qt::WindowNoState)
+        return;
+    const QRect outer = windowHandle()->geometry() + known_frame();
+    const QRect area = work_area(screen_holding(outer));
+    if (outer.width() > area.width() || outer.height() > area.height())
+        keep_on_screen(outer);
 }
 
 // A window shown again keeps the place it had, where the player may have moved it, as long as
 // that is on a screen: within the work area of the screen that holds most of it. A window on no
 // screen at all opens as it first did.
-void TForm::keep_on_screen()
+void TForm::keep_on_screen(QRect outer)
 {
     const QMargins frame = known_frame();
-    const QRect outer = geometry() + frame;
     const QScreen *holder = screen_holding(outer);
     const QRect kept = holder ? fitted_frame(outer, work_area(holder)) : designed_frame(frame);
     if (kept != outer)

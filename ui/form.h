@@ -88,13 +88,16 @@ protected:
 private:
     void fit_frame(QMargins frame);
     void place(QMargins frame);
-    void keep_on_screen();
+    void keep_on_screen(QRect outer);
+    void watch_screen();
+    void screen_changed();
     void fit_screen();
     QRect designed_frame(QMargins frame) const;
     QMargins known_frame() const;
 
-    QScrollArea *scroll_area_;
-    QWidget *surface_;
+    QScrollArea *scroll_area_ = nullptr;
+    QWidget *surface_ = nullptr;
     QRect design_outer; // place and size, frame and title bar included
     bool frame_fitted = false;
+    bool screen_watched = false;
 };

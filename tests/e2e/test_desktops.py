@@ -227,10 +227,15 @@ class WaylandTest(unittest.TestCase):
         def press(name):
             until(lambda: read(lambda: [b for b in s.shown(pyatspi.ROLE_PUSH_BUTTON) if b.name == name]),
                   name)[0].queryAction().doAction(0)
+        # A slider is stepped up as a reader steps it, through its actions: where Qt passes a
+        # control's attributes on (6.8), a slider gives its level as a text, not as a value to set.
         for slider in s.shown(pyatspi.ROLE_SLIDER):
             if slider.name.startswith("Light Side"):
-                value = slider.queryValue()
-                value.currentValue = value.maximumValue
+                action = slider.queryAction()
+                for step in range(3):
+                    names = [action.getName(index).lower() for index in range(action.nActions)]
+                    if "increase" in names:
+                        action.doAction(names.index("increase"))
         until(lambda: s.label_starting("Points left: -"), "the Light Side overspent")
         press("Create binds")
 

@@ -59,6 +59,13 @@ TOOLKIT_WARNINGS = [
 ]
 
 
+# What the program itself says once a change is made, as against what the reader reads of the
+# controls: a slider's new level, a rank with the points left, the side shown, a reset, the key
+# chooser's row.
+ANNOUNCED = re.compile(r"^(Level \d\. |.+, level \d\. |.+ \(\d+\)\. Points left: |(Light|Dark) Side shown\.$"
+                       r"|All levels reset\. |[^ ]+, current key)")
+
+
 def toolkit_warnings_left_out(stderr):
     """Standard error without the lines the toolkit writes whatever the program does."""
     return "".join(line for line in stderr.splitlines(keepends=True)
@@ -157,11 +164,30 @@ class HeardTest(unittest.TestCase):
         self.stderr = tempfile.TemporaryFile("w+")
         self.addCleanup(self.stderr.close)
         self.program = subprocess.Popen([PROGRAM], cwd=self.home.name, env=env, stderr=self.stderr)
+        self.verbatim = None
         self.addCleanup(stop, self.program)
+
+    def announces_verbatim(self):
+        """Whether the program's texts reach the reader as the toolkit's own announcements (Qt 6.8
+        and later, as the program's toolkit tells the bus), which Orca says as they come
+        (scripts/default.py, on_announcement). Orca says the notices that take their place on older
+        Qt as objects, their name followed by a pause, which the speech here writes as a full
+        stop."""
+        if self.verbatim is None:
+            def version():
+                for app in pyatspi.Registry.getDesktop(0):
+                    if app is not None and app.get_process_id() == self.program.pid:
+                        return app.get_toolkit_version()
+                return None
+            major, minor = (int(part) for part in until(version, "the program's toolkit").split(".")[:2])
+            self.verbatim = (major, minor) >= (6, 8)
+        return self.verbatim
 
     def hears(self, *utterances):
         """Exactly these next utterances, and nothing in between."""
-        self.assertEqual(self.listener.next(len(utterances)), list(utterances))
+        expected = [utterance[:-1] if self.announces_verbatim() and ANNOUNCED.match(utterance)
+                    and utterance.endswith(".") else utterance for utterance in utterances]
+        self.assertEqual(self.listener.next(len(utterances)), expected)
 
     def press(self, key):
         """One key. Orca stops what it is saying at the next key: the caller hears out what this one
