@@ -2,7 +2,8 @@
 # Sets Orvanel up on Debian 12 and then starts it or tests it:
 #   ./setup.sh run    installs what is missing, builds the program, starts it
 #   ./setup.sh test   installs what is missing, builds everything, runs every test headless, then
-#                     again under the sanitizers, then the Windows build's tests under Wine
+#                     again under the sanitizers, then the Windows build's tests under Wine, then
+#                     the web page in three browsers (the web round)
 #   ./setup.sh windows  installs what is missing, builds Qt for Windows once (cached, see
 #                     packaging/windows/build-qt) and cross-builds the Windows zip and installer in
 #                     build-windows/
@@ -28,6 +29,9 @@ test_packages=(dpkg-dev file lintian desktop-file-utils appstream
     orca speech-dispatcher git diffoscope-minimal)
 # The program on a Wayland session: a compositor that runs headless, and the toolkit's Wayland plugin.
 test_packages+=(sway qt6-wayland)
+# The web round: the three browsers and WebKitGTK's WebDriver, Node.js for the clients that drive
+# them (pinned in tests/support/package-lock.json), and the OCR that reads the page's pictures.
+test_packages+=(chromium firefox-esr webkit2gtk-driver nodejs tesseract-ocr tesseract-ocr-eng)
 
 # For the Windows build: the cross compiler, the tools that get and build Qt for Windows from
 # Debian's source, the zip makers (advzip deflates the zip harder) and the installer maker; Wine
@@ -55,7 +59,12 @@ deps)
     exit
     ;;
 run) install_missing "${build_packages[@]}" ;;
-test) install_missing "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" ;;
+test)
+    install_missing "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+    # Node.js from Debian comes without npm, which is a package of its own there.
+    command -v npm >/dev/null || install_missing npm
+    npm ci --prefix tests/support --ignore-scripts --no-audit --no-fund --loglevel=error
+    ;;
 windows) install_missing "${build_packages[@]}" "${windows_packages[@]}" ;;
 *)
     echo "usage: $0 run|test|windows" >&2
@@ -77,6 +86,8 @@ if [[ $mode == test ]]; then
     ORVANEL_QT_WINDOWS=$(packaging/windows/build-qt)
     export ORVANEL_QT_WINDOWS
     cmake --workflow --preset windows
+    # Then the web round: the page in three browsers, and the page made again from two clones.
+    ctest --preset web
     exit
 fi
 
