@@ -1,0 +1,129 @@
+// A player's sessions with the page in one browser (ORVANEL_BROWSER), through the page's picture,
+// the mouse, the keys and the clipboard alone: the page served from 127.0.0.1 as a static host
+// serves it (ORVANEL_PAGE), each session in a fresh profile. Started by ./run.
+
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import { VIEWPORT, clearClipboard, clipboard, launch, readText, readWords, serve, until } from "../support/browsers.mjs";
+import { ABOUT_WINDOW, KEY_CHOOSER, MAIN_WINDOW, Page, SCRIPT_WINDOW, core, flat } from "./page.mjs";
+
+const kind = process.env.ORVANEL_BROWSER;
+// The pictures of what each session saw, for a person to look at, in the test's working folder.
+const PICTURES = path.resolve("pictures", kind);
+// The distributor's address the program's links open.
+const ADDRESS = "https://example.org/";
+const TIMEOUT = 300_000;
+
+let server;
+before(async () => {
+    fs.rmSync(PICTURES, { recursive: true, force: true });
+    server = await serve(process.env.ORVANEL_PAGE);
+});
+after(() => server.close());
+
+async function session(t) {
+    const browser = await launch(kind);
+    t.after(() => browser.close());
+    const page = new Page(browser, t.name.replace(/[^a-z0-9]+/gi, "-").slice(0, 40), PICTURES);
+    const started = Date.now();
+    await page.open(server.url);
+    t.diagnostic(`${kind}: the main window painted ${Date.now() - started} ms after the page was asked for`);
+    return page;
+}
+
+test("a plan played with the mouse and keys: points left, both warnings in order, the core's script copied", { timeout: TIMEOUT }, async (t) => {
+    const p = await session(t);
+    assert.match(await p.mainText(/Points left: 100/), /Current Key: A\b/);
+    // Light: Initiate with Force Jump at 3 spends 8 of 5 points.
+    await p.chooseRank(0);
+    await p.moveSlider(1, 2);
+    await p.mainText(/Points left: -3/);
+    // Dark: Padawan with Force Lightning at 3 spends 15 of 10.
+    await p.press("Dark Side");
+    await p.chooseRank(1);
+    await p.moveSlider(8, 3);
+    await p.mainText(/Points left: -5/);
+
+    const plan = "Lr0 L1=3 Dr1 D8=3";
+    const expected = core(plan, "A");
+    assert.equal(expected.warnings.length, 2);
+    await p.press("Create binds");
+    const first = await p.box("Light warning");
+    // Modal: a click on the main window's "Exit" behind the box is not taken.
+    await p.press("Exit");
+    assert.equal(flat((await p.box("Light warning still")).text), flat(first.text));
+    assert.deepEqual([first.text, await p.answerBox(first)], [expected.warnings[0], expected.warnings[0]].map(flat));
+    assert.equal(await p.answerBox(await p.box("Dark warning")), flat(expected.warnings[1]));
+    assert.equal(await p.copyScript(), expected.script);
+
+    // A key chosen in the chooser reaches the next script.
+    await p.press("Select Key");
+    const chooser = await p.window(KEY_CHOOSER, "key chooser");
+    await p.chooseKey(chooser, "MOUSE3");
+    await p.mainText(/Current Key: MOUSE3/);
+    await p.press("Create binds");
+    const again = core(plan, "MOUSE3");
+    for (const [i, warning] of again.warnings.entries()) assert.equal(await p.answerBox(await p.box(`warning ${i}`)), flat(warning));
+    assert.equal(await p.copyScript(), again.script);
+});
+
+test("every window at its place beside the main window, painted, captioned and read back", { timeout: TIMEOUT }, async (t) => {
+    const p = await session(t);
+    const looked = (window, design, wanted) => {
+        const { title, text } = p.read(window, p.last);
+        assert.deepEqual(p.placeOf(window), { x: design.x, y: design.y, width: design.width, height: design.height });
+        assert.match(title, /Orvanel/);
+        for (const words of wanted) assert.ok(flat(text).includes(words), `${JSON.stringify(words)} in ${JSON.stringify(text)}`);
+    };
+    await p.picture("main window");
+    looked(p.main, MAIN_WINDOW, ["Create binds", "Select Key", "About", "Exit", "Points left: 100", "Current Key: A"]);
+
+    await p.press("Select Key");
+    looked(await p.window(KEY_CHOOSER, "key chooser"), KEY_CHOOSER, ["Ok"]);
+    await p.press("About");
+    const about = await p.window(ABOUT_WINDOW, "About window");
+    looked(about, ABOUT_WINDOW, ["Orvanel", "Distributed through", "Close"]);
+    await p.press("Create binds");
+    const script = await p.window(SCRIPT_WINDOW, "script window");
+    looked(script, SCRIPT_WINDOW, ["Paste this text into your autoexec.cfg", "Close"]);
+    // Beside them, the main window stands where it stood.
+    assert.deepEqual(p.placeOf(p.find(MAIN_WINDOW, p.last)), MAIN_WINDOW);
+    // A box is centred on the screen, over all of them.
+    await p.chooseRank(0);
+    await p.moveSlider(1, 2);
+    await p.mainText(/Points left: -3/);
+    await p.press("Create binds");
+    const box = await p.box("warning box");
+    assert.match(box.title, /orvanel/i);
+    assert.ok(Math.abs(box.x + box.width / 2 - VIEWPORT.width / 2) <= 3, JSON.stringify(box));
+    assert.ok(Math.abs(box.y + box.height / 2 - VIEWPORT.height / 2) <= 3, JSON.stringify(box));
+    await p.answerBox(box);
+});
+
+test("the links open the distributor's address in a new tab, and the page stays", { timeout: TIMEOUT }, async (t) => {
+    const p = await session(t);
+    await p.clickLink();
+    const tabs = await until(async () => {
+        const open = await p.browser.tabs();
+        return open.length === 2 && !open[1].startsWith("about:blank") && open;
+    }, "a new tab");
+    assert.deepEqual(tabs, [server.url, ADDRESS]);
+    await p.press("About");
+    const about = await p.window(ABOUT_WINDOW, "About window");
+    await p.clickAboutLink(about);
+    await until(async () => (await p.browser.tabs()).filter((url) => url === ADDRESS).length === 2, "a second new tab");
+    assert.deepEqual(p.placeOf(p.find(ABOUT_WINDOW, await p.picture("About after its link"))), ABOUT_WINDOW);
+});
+
+test("Exit and the main window's close box end the program, and the page offers to start it again", { timeout: TIMEOUT }, async (t) => {
+    const p = await session(t);
+    await p.press("Exit");
+    await p.ended("after Exit");
+    await p.startAgain();
+    await p.mainText(/Points left: 100/);
+    await p.closeMain();
+    await p.ended("after the close box");
+});
