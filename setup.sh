@@ -3,10 +3,13 @@
 #   ./setup.sh run    installs what is missing, builds the program, starts it
 #   ./setup.sh test   installs what is missing, builds everything, runs every test headless, then
 #                     again under the sanitizers, then the Windows build's tests under Wine, then
-#                     the web page in three browsers (the web round)
+#                     builds the page for the browser and plays it in three browsers (the web round)
 #   ./setup.sh windows  installs what is missing, builds Qt for Windows once (cached, see
 #                     packaging/windows/build-qt) and cross-builds the Windows zip and installer in
 #                     build-windows/
+#   ./setup.sh web    installs what is missing, builds Qt for WebAssembly once (cached, see
+#                     packaging/web/build-qt) and builds the page in build-web/: the static files a
+#                     web host serves (try it: python3 -m http.server -d build-web)
 # For the other scripts:
 #   ./setup.sh deps [PACKAGE...]   installs what the build needs and the given packages, if missing
 # Installing needs root; as another user the script asks sudo for that step alone. The builds are
@@ -38,6 +41,10 @@ test_packages+=(chromium firefox-esr webkit2gtk-driver nodejs tesseract-ocr tess
 # and its fonts to run the Windows build's tests, and pefile to read what its programs are made of.
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip advancecomp nsis wine wine64 fonts-wine python3-pefile)
 
+# For the browser: emscripten, the tools that get and build Qt for WebAssembly from Debian's source,
+# and brotli for the page's compressed copies (gzip is always there).
+web_packages=(emscripten dpkg-dev ninja-build brotli)
+
 install_missing() {
     local missing=() package
     for package; do
@@ -60,14 +67,15 @@ deps)
     ;;
 run) install_missing "${build_packages[@]}" ;;
 test)
-    install_missing "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+    install_missing "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"
     # Node.js from Debian comes without npm, which is a package of its own there.
     command -v npm >/dev/null || install_missing npm
     npm ci --prefix tests/support --ignore-scripts --no-audit --no-fund --loglevel=error
     ;;
 windows) install_missing "${build_packages[@]}" "${windows_packages[@]}" ;;
+web) install_missing "${build_packages[@]}" "${web_packages[@]}" ;;
 *)
-    echo "usage: $0 run|test|windows" >&2
+    echo "usage: $0 run|test|windows|web" >&2
     exit 2
     ;;
 esac
@@ -75,6 +83,16 @@ esac
 # One job per core, for the build and for ctest, unless the caller says otherwise.
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+
+# The page for the browser, made anew in build-web/ from the build in build-wasm/.
+build_web() {
+    ORVANEL_QT_WEB=$(packaging/web/build-qt)
+    export ORVANEL_QT_WEB
+    cmake --preset web
+    cmake --build --preset web
+    rm -rf build-web
+    cp -r build-wasm/page build-web
+}
 
 if [[ $mode == test ]]; then
     # Every test on Qt's offscreen platform; those that need an X server start a private one.
@@ -86,8 +104,16 @@ if [[ $mode == test ]]; then
     ORVANEL_QT_WINDOWS=$(packaging/windows/build-qt)
     export ORVANEL_QT_WINDOWS
     cmake --workflow --preset windows
-    # Then the web round: the page in three browsers, and the page made again from two clones.
+    # Then the page for the browser, and the web round: the page in three browsers, and the page
+    # made again from two clones.
+    build_web
     ctest --preset web
+    exit
+fi
+
+if [[ $mode == web ]]; then
+    build_web
+    echo "Made, for the browser: build-web/ (try it: python3 -m http.server -d build-web)"
     exit
 fi
 
