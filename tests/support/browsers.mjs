@@ -151,7 +151,7 @@ class PuppeteerBrowser extends Browser {
                 browser: "chrome",
                 executablePath: "/usr/bin/chromium",
                 args: [...(root ? ["--no-sandbox"] : []), "--disable-background-networking", "--disable-component-update",
-                    "--disable-sync", "--no-first-run", `--window-size=${VIEWPORT.width + 40},${VIEWPORT.height + 200}`],
+                    "--disable-sync", "--no-first-run", "--enable-unsafe-swiftshader", `--window-size=${VIEWPORT.width + 40},${VIEWPORT.height + 200}`],
             }
             : {
                 browser: "firefox",
@@ -193,8 +193,9 @@ class PuppeteerBrowser extends Browser {
         await this.page.mouse.click(x, y);
     }
 
-    async doubleClick(x, y) {
-        await this.page.mouse.click(x, y, { clickCount: 2 });
+    // A click that has the page load anew; done once the new page has loaded.
+    async clickToLoad(x, y) {
+        await Promise.all([this.page.waitForNavigation({ waitUntil: "load", timeout: DEADLINE }), this.page.mouse.click(x, y)]);
     }
 
     async wheel(x, y, deltaY) {
@@ -217,7 +218,10 @@ class PuppeteerBrowser extends Browser {
     // address bar shows it, also where it could not be loaded (no site but 127.0.0.1 is reached).
     async tabs() {
         const pages = await this.browser.pages();
-        return Promise.all(pages.map((page) => this.address(page)));
+        const addresses = await Promise.all(pages.map((page) => this.address(page)));
+        // A new tab comes to the front, and a page behind it is not drawn: the page comes back.
+        await this.page.bringToFront();
+        return addresses;
     }
 
     async address(page) {
@@ -315,8 +319,11 @@ class WebKitBrowser extends Browser {
         await this.actions().move({ x, y, origin: Origin.VIEWPORT }).press().release().perform();
     }
 
-    async doubleClick(x, y) {
-        await this.actions().move({ x, y, origin: Origin.VIEWPORT }).doubleClick().perform();
+    async clickToLoad(x, y) {
+        const before = await this.driver.executeScript("return performance.timeOrigin");
+        await this.click(x, y);
+        await until(async () => await this.driver.executeScript(
+            "return document.readyState === 'complete' && performance.timeOrigin") > before, "the page to load anew");
     }
 
     async wheel(x, y, deltaY) {
@@ -368,8 +375,7 @@ export function clearClipboard() {
     execFileSync("xclip", ["-i", "-selection", "clipboard", "/dev/null"], { stdio: "ignore", timeout: 10_000 });
 }
 
-// A rectangle of a picture (x, y, width, height) as a new picture, grown `scale` times: small
-// text is read far better at three times its size.
+// A rectangle of a picture (x, y, width, height) as a new picture, grown `scale` times.
 export function crop(picture, { x, y, width, height }, scale = 1) {
     const out = new PNG({ width: width * scale, height: height * scale });
     for (let row = 0; row < out.height; row++) {
@@ -386,13 +392,32 @@ export function savePicture(picture, file) {
     fs.writeFileSync(file, PNG.sync.write(picture));
 }
 
+// Small text is read far better at three times its size.
+const OCR_SCALE = 3;
+
+function tesseract(picture, rect, ...output) {
+    return execFileSync("tesseract", ["stdin", "stdout", "--psm", "6", "-l", "eng", ...output], {
+        input: PNG.sync.write(crop(picture, rect, OCR_SCALE)), stdio: ["pipe", "pipe", "ignore"], timeout: 30_000,
+        env: { ...process.env, OMP_THREAD_LIMIT: "1" },
+    }).toString("utf8");
+}
+
 // The text tesseract reads in a rectangle of the picture: blanks and line breaks made single.
 export function readText(picture, rect) {
-    const grown = PNG.sync.write(crop(picture, rect, 3));
-    const text = execFileSync("tesseract", ["stdin", "stdout", "--psm", "6", "-l", "eng"], {
-        input: grown, stdio: ["pipe", "pipe", "ignore"], timeout: 30_000, env: { ...process.env, OMP_THREAD_LIMIT: "1" },
-    }).toString("utf8");
-    return text.split("\n").map((line) => line.replace(/\s+/g, " ").trim()).filter(Boolean).join("\n");
+    return tesseract(picture, rect).split("\n").map((line) => line.replace(/\s+/g, " ").trim()).filter(Boolean).join("\n");
+}
+
+// The words tesseract reads in a rectangle of the picture, each with its box in the picture.
+export function readWords(picture, rect) {
+    const rows = tesseract(picture, rect, "tsv").split("\n").slice(1).map((line) => line.split("\t"));
+    return rows.filter((row) => row.length === 12 && row[11].trim() && Number(row[10]) >= 0).map((row) => ({
+        text: row[11].trim(),
+        x: rect.x + Math.floor(Number(row[6]) / OCR_SCALE),
+        y: rect.y + Math.floor(Number(row[7]) / OCR_SCALE),
+        width: Math.ceil(Number(row[8]) / OCR_SCALE),
+        height: Math.ceil(Number(row[9]) / OCR_SCALE),
+        line: `${row[2]}.${row[3]}.${row[4]}`,
+    }));
 }
 
 // The colour at a point of a picture, as [red, green, blue].

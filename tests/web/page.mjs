@@ -1,6 +1,6 @@
 // Orvanel's page as a player sees it in a browser: the program's windows found on the page's picture
-// by their frames and read back with OCR, played with the mouse and keys where the controls are
-// designed, the script copied with the browser's own copy.
+// by their frames and title bars and read back with OCR, played with the mouse and keys where the
+// controls are designed, the script copied with the browser's own copy.
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -17,7 +17,7 @@ export const ABOUT_WINDOW = { x: 522, y: 247, width: 257, height: 299 };
 // Where the controls stand inside their windows' own (client) areas.
 const SLIDER_ROWS = { 1: [72, 56], 2: [72, 152], 8: [320, 248] };
 const RANK_LIST = [650, 394];
-export const BUTTONS = {
+const BUTTONS = {
     "Light Side": [76, 528], "Dark Side": [76, 576], "Select Key": [188, 528], "Reset all": [188, 576],
     "Create binds": [548, 528], "About": [680, 528], "Exit": [768, 528],
 };
@@ -26,7 +26,6 @@ const SCRIPT_BOX = [236, 84];
 const KEY_LIST = [104, 196];
 const KEY_OK = [104, 396];
 const ABOUT_LINK = [150, 118];
-const ABOUT_CLOSE = [120, 228];
 // The key list's last rows, in its order.
 const LAST_KEYS = ["MOUSE3", "MOUSE4", "MOUSE5", "MWHEELUP", "MWHEELDOWN"];
 
@@ -44,111 +43,91 @@ export function core(plan, key) {
 // Blanks and line breaks made single blanks: how a wrapped text compares with its one line.
 export const flat = (text) => text.replace(/\s+/g, " ").trim();
 
+const at = (picture, x, y) => (y * picture.width + x) * 4;
 const difference = (picture, a, b) => {
     const d = picture.data;
     return Math.abs(d[a] - d[b]) + Math.abs(d[a + 1] - d[b + 1]) + Math.abs(d[a + 2] - d[b + 2]);
 };
+const same = (picture, a, b) => difference(picture, a, b) <= 12;
 
-// The edge of a window near `around`: the line (a row where `horizontal`, else a column) within
-// `reach` pixels across which the most pixels of the span change colour, and the share of them.
-function edge(picture, horizontal, around, from, to, reach = 8) {
-    let best = { at: null, share: 0 };
-    for (let at = around - reach; at <= around + reach; at++) {
+// The outer edge of a window near `around`: of the lines (rows where `horizontal`, else columns)
+// within `reach` pixels across which nearly every pixel of the span changes colour, the outermost
+// one, towards `outward` (-1: up or left, 1: down or right). A line is the first one past its
+// change, so a window's left edge is its first column and its right edge the first column beyond
+// it. Null where there is no such line.
+function edge(picture, horizontal, around, from, to, outward, reach = 8) {
+    let found = null;
+    for (let line = around - reach; line <= around + reach; line++) {
         let changed = 0;
         let counted = 0;
         for (let along = from; along < to; along++) {
-            const [x, y, px, py] = horizontal ? [along, at, along, at - 1] : [at, along, at - 1, along];
-            if (x < 1 || y < 1 || x >= picture.width || y >= picture.height) continue;
+            const [x, y, px, py] = horizontal ? [along, line, along, line - 1] : [line, along, line - 1, along];
+            if (px < 0 || py < 0 || x >= picture.width || y >= picture.height) continue;
             counted++;
-            if (difference(picture, (y * picture.width + x) * 4, (py * picture.width + px) * 4) > 60) changed++;
+            if (difference(picture, at(picture, x, y), at(picture, px, py)) > 30) changed++;
         }
-        const share = counted ? changed / counted : 0;
-        if (share > best.share) best = { at, share };
+        if (counted && changed >= 0.9 * counted && (found === null || (line - found) * outward > 0)) found = line;
     }
-    return best;
+    return found;
 }
 
-// The rectangle around a point where the picture differs from an earlier one: the rows and
-// columns through it in which most pixels changed; null where nothing changed there.
-function changedAround(earlier, picture, cx, cy) {
-    if (!earlier) return null;
-    const changed = (x, y) => difference2(earlier, picture, (y * picture.width + x) * 4) > 30;
-    const run = (count, start, limit, step) => {
-        let at = start;
-        while (at + step >= 0 && at + step < limit && count(at + step)) at += step;
-        return at;
-    };
-    cx = Math.round(cx);
-    cy = Math.round(cy);
-    // A row belongs to the box while its pixels changed over a good part of the centre's neighbourhood.
-    const rowChanged = (y) => {
-        let n = 0;
-        for (let x = cx - 40; x < cx + 40; x++) if (changed(x, y)) n++;
-        return n >= 20;
-    };
-    const colChanged = (x) => {
-        let n = 0;
-        for (let y = cy - 20; y < cy + 20; y++) if (changed(x, y)) n++;
-        return n >= 10;
-    };
-    if (!rowChanged(cy) && !colChanged(cx)) return null;
-    const top = run(rowChanged, cy, picture.height, -1);
-    const bottom = run(rowChanged, cy, picture.height, 1);
-    const left = run(colChanged, cx, picture.width, -1);
-    const right = run(colChanged, cx, picture.width, 1);
-    return { x: left, y: top, width: right - left + 1, height: bottom - top + 1 };
+// Below a window's top edge, its title bar: the rows of the colour it has in its middle, near the
+// top. The frame's border is as wide as the title bar starts below the edge.
+function titleBar(picture, x, top, width) {
+    const middle = Math.round(x + width / 2);
+    const colour = at(picture, middle, top + 6);
+    let titleTop = top;
+    while (titleTop < top + 6 && !same(picture, at(picture, middle, titleTop), colour)) titleTop++;
+    let bottom = top + 6;
+    while (bottom < picture.height && same(picture, at(picture, middle, bottom), colour)) bottom++;
+    const border = titleTop - top;
+    return { border, titleBottom: bottom, client: { x: x + border, y: bottom + border } };
 }
-
-const difference2 = (a, b, at) => Math.abs(a.data[at] - b.data[at]) + Math.abs(a.data[at + 1] - b.data[at + 1])
-    + Math.abs(a.data[at + 2] - b.data[at + 2]);
 
 export class Page {
-    // browser: one of tests/support/browsers.mjs; name: for the pictures kept of what was seen.
+    // browser: one of tests/support/browsers.mjs; name and pictures: for the pictures kept of
+    // what was seen, in that folder.
     constructor(browser, name, pictures) {
         this.browser = browser;
         this.name = name;
         this.pictures = pictures;
         this.seen = 0;
+        // The program's screen is the page: its canvas fills the viewport.
+        this.origin = { x: 0, y: 0 };
     }
 
     async open(url) {
         await this.browser.open(url);
-        this.origin = await this.screenOrigin();
-        this.main = await until(async () => this.find(MAIN_WINDOW, await this.picture()), "the main window", 60_000);
-    }
-
-    // Where the program's screen begins on the page: the canvas it draws on.
-    async screenOrigin() {
-        return { x: 0, y: 0 };
+        this.main = await until(async () => this.find(MAIN_WINDOW, await this.picture()), "the main window");
+        // The title bar's colour of the window that has the keyboard, as the main window has it at first.
+        this.activeTitle = at(this.last, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
     }
 
     async picture(label) {
         const picture = await this.browser.picture();
         this.last = picture;
-        if (label) savePicture(picture, path.join(this.pictures, `${this.name}-${++this.seen}-${label}.png`));
+        if (label) savePicture(picture, path.join(this.pictures, `${this.name}-${++this.seen}-${label.replace(/ /g, "-")}.png`));
         return picture;
     }
 
     // The window designed at `design`, as the picture shows it: its four edges found where the
-    // designed ones are, its title bar where the colour changes again below the top edge; null
-    // where no frame stands out there. Places are on the page.
+    // designed ones are, its title bar below the top edge; null where no frame stands out there.
+    // Places are on the page.
     find(design, picture) {
         const x = design.x + this.origin.x;
         const y = design.y + this.origin.y;
         const right = x + design.width;
         const bottom = y + design.height;
-        const top = edge(picture, true, y, x + 8, right - 8);
-        const left = edge(picture, false, x, y + 8, bottom - 8);
-        const rightEdge = edge(picture, false, right, y + 8, bottom - 8);
-        const bottomEdge = edge(picture, true, bottom, x + 8, right - 8);
-        if ([top, left, rightEdge, bottomEdge].some((found) => found.share < 0.6)) return null;
-        const window = { x: left.at, y: top.at, width: rightEdge.at - left.at, height: bottomEdge.at - top.at };
-        const client = edge(picture, true, top.at + 24, window.x + 8, window.x + window.width - 8, 18);
-        window.client = { x: window.x + 4, y: client.at };
-        return window;
+        const edges = [
+            edge(picture, true, y, x + 8, right - 8, -1), edge(picture, false, x, y + 8, bottom - 8, -1),
+            edge(picture, false, right, y + 8, bottom - 8, 1), edge(picture, true, bottom, x + 8, right - 8, 1),
+        ];
+        if (edges.includes(null)) return null;
+        const [top, left, rightEdge, bottomEdge] = edges;
+        return { x: left, y: top, width: rightEdge - left, height: bottomEdge - top, ...titleBar(picture, left, top, rightEdge - left) };
     }
 
-    // The window's place as designed (on the program's screen).
+    // The window's place and outer size on the program's screen.
     placeOf(window) {
         return { x: window.x - this.origin.x, y: window.y - this.origin.y, width: window.width, height: window.height };
     }
@@ -157,11 +136,40 @@ export class Page {
     read(window, picture) {
         const title = readText(picture, { x: window.x, y: window.y, width: window.width, height: window.client.y - window.y });
         const text = readText(picture, {
-            x: window.client.x, y: window.client.y, width: window.x + window.width - window.client.x - 4,
-            height: window.y + window.height - window.client.y - 4,
+            x: window.client.x, y: window.client.y, width: window.x + window.width - window.border - window.client.x,
+            height: window.y + window.height - window.border - window.client.y,
         });
         return { title, text };
     }
+
+    // The text of a control, read back: of its rectangle (left, top, width, height) in the window.
+    readControl(window, [x, y, width, height], picture) {
+        return readText(picture, { x: window.client.x + x, y: window.client.y + y, width, height });
+    }
+
+    // A window that has come up at its designed place, with its picture kept.
+    async window(design, label) {
+        try {
+            return await until(async () => {
+                const found = this.find(design, await this.picture());
+                if (found) await this.picture(label);
+                return found;
+            }, `the ${label} at its place`);
+        } catch (error) {
+            await this.picture(`no ${label}`);
+            throw error;
+        }
+    }
+
+    // The main window's text once it reads `wanted` (a regular expression).
+    async mainText(wanted) {
+        return until(async () => {
+            const text = flat(this.read(this.main, await this.picture()).text);
+            return wanted.test(text) && text;
+        }, `${wanted} on the main window`);
+    }
+
+    // The mouse and the keys, where the controls are designed in their windows.
 
     at(window, [x, y]) {
         return [window.client.x + x, window.client.y + y];
@@ -172,48 +180,20 @@ export class Page {
     }
 
     async press(name) {
-        // What the page showed before a box came up: the box is what changed.
-        if (name === "Create binds") this.beforeBox = await this.picture();
         await this.click(this.main, BUTTONS[name]);
     }
 
-    // The message box that is up, centred over the page: the rectangle around the page's centre
-    // that differs from the page before "Create binds", its caption and its text read back.
-    async box(label) {
-        return until(async () => {
-            const picture = await this.picture();
-            const found = changedAround(this.beforeBox, picture, VIEWPORT.width / 2, VIEWPORT.height / 2);
-            if (!found || found.width < 100 || found.height < 60) return null;
-            const client = edge(picture, true, found.y + 24, found.x + 8, found.x + found.width - 8, 18);
-            found.client = { x: found.x + 4, y: client.at };
-            const { title, text } = this.read(found, picture);
-            if (!/\w/.test(text)) return null;
-            await this.picture(label);
-            // Its message, without its button.
-            return { ...found, title, text: flat(text.replace(/\s*\bOK\b\s*$/, "")) };
-        }, `the ${label} box`);
+    async moveSlider(slot, notches) {
+        const [left, top] = SLIDER_ROWS[slot];
+        await this.browser.wheelUp(...this.at(this.main, [left + 60, top + 12]), notches);
     }
 
-    // Answers the box with Enter, once it is up; its message, once it is gone.
-    async answerBox(box) {
-        await this.browser.keys("Enter");
-        await until(async () => {
-            const now = changedAround(this.beforeBox, await this.picture(), VIEWPORT.width / 2, VIEWPORT.height / 2);
-            return !now || now.width < 100 || JSON.stringify(this.read(now, this.last).text) !== JSON.stringify(box.text)
-                && !flat(this.read(now, this.last).text).startsWith(box.text);
-        }, "the box to close");
-        return box.text;
-    }
-
-    // The script, selected in its box and copied with the browser's own copy (Ctrl+A, Ctrl+C),
-    // as the X clipboard holds it.
-    async copyScript() {
-        const window = await this.window(SCRIPT_WINDOW, "script window");
-        clearClipboard();
-        await this.click(window, SCRIPT_BOX);
-        await this.browser.ctrl("a");
-        await this.browser.ctrl("c");
-        return (await until(() => clipboard().length && clipboard(), "the copied script", 10_000)).toString("latin1");
+    // The rank list's row `index`, chosen with the keys in its list; then the list has closed
+    // and the main window shows the rank's budget.
+    async chooseRank(index, budget) {
+        await this.click(this.main, RANK_LIST);
+        await this.browser.keys("Home", ...Array(index).fill("Down"), "Enter");
+        await this.mainText(new RegExp(`\\(${budget}\\).*Points left: ${budget}\\b`));
     }
 
     // One of the key list's last keys, reached from its end a row at a time, taken with "Ok".
@@ -231,61 +211,124 @@ export class Page {
         await this.click(about, ABOUT_LINK);
     }
 
-    // The main window's close box: the cross at the right of its title bar, as the picture shows it.
+    // The main window's close box: the cross at the right end of its title bar.
     async closeMain() {
         const window = this.find(MAIN_WINDOW, await this.picture("before the close box"));
-        const words = readWords(this.last, { x: window.x + window.width - 60, y: window.y, width: 60, height: window.client.y - window.y });
-        const cross = words.find((word) => /^[xX×]$/.test(word.text));
-        const [x, y] = cross ? [cross.x + cross.width / 2, cross.y + cross.height / 2]
-            : [window.x + window.width - 14, window.y + (window.client.y - window.y) / 2];
-        await this.browser.click(Math.round(x), Math.round(y));
+        const middle = Math.round((window.y + window.border + window.titleBottom) / 2);
+        await this.browser.click(window.x + window.width - window.border - 10, middle);
     }
 
-    // The page's own words once the program has ended: it says so.
+    // The message boxes.
+
+    // The box that is up, as the picture shows it: the window whose title bar, in the active
+    // window's colour, is the first above the screen's centre; its frame found from there. Null
+    // where there is none.
+    findBox(picture) {
+        const cx = Math.round(this.origin.x + VIEWPORT.width / 2);
+        const cy = Math.round(this.origin.y + VIEWPORT.height / 2);
+        const title = this.activeTitle;
+        let y = cy;
+        while (y > cy - 300 && !same(picture, at(picture, cx, y), title)) y--;
+        const barBottom = y;
+        while (y > 0 && same(picture, at(picture, cx, y), title)) y--;
+        if (barBottom - y < 12 || barBottom - y > 40) return null;
+        let left = cx;
+        while (left > 0 && same(picture, at(picture, left - 1, barBottom), title)) left--;
+        let right = cx;
+        while (right < picture.width - 1 && same(picture, at(picture, right + 1, barBottom), title)) right++;
+        const top = edge(picture, true, y - 3, left, right, -1);
+        const leftEdge = edge(picture, false, left - 3, y + 1, barBottom, -1);
+        const rightEdge = edge(picture, false, right + 4, y + 1, barBottom, 1);
+        if ([top, leftEdge, rightEdge].includes(null)) return null;
+        // Down the client's left margin to the frame's foot.
+        const border = y + 1 - top;
+        const column = leftEdge + border + 2;
+        const margin = at(picture, column, barBottom + border + 2);
+        let foot = barBottom + border + 2;
+        while (foot < picture.height - 1 && same(picture, at(picture, column, foot), margin)) foot++;
+        const bottom = edge(picture, true, foot + 4, left, right, 1);
+        if (bottom === null) return null;
+        return { x: leftEdge, y: top, width: rightEdge - leftEdge, height: bottom - top, ...titleBar(picture, leftEdge, top, rightEdge - leftEdge) };
+    }
+
+    // The box's message, read back: its text without its button.
+    message(box, picture) {
+        return flat(this.read(box, picture).text.replace(/\s*\bOK\s*$/, ""));
+    }
+
+    // The box that is up, within the deadline: its place, caption and message; its picture kept.
+    async box(label) {
+        return until(async () => {
+            const picture = await this.picture();
+            const found = this.findBox(picture);
+            const text = found && this.message(found, picture);
+            if (!text) return null;
+            await this.picture(label);
+            return { ...found, title: this.read(found, picture).title, text };
+        }, `the ${label}`);
+    }
+
+    // Answers the box with Enter; its message, once it is gone (the next box may stand in its place).
+    async answerBox(box) {
+        await this.browser.keys("Enter");
+        await until(async () => {
+            const picture = await this.picture();
+            const now = this.findBox(picture);
+            return !now || this.message(now, picture) !== box.text;
+        }, "the box to close");
+        return box.text;
+    }
+
+    // The script, selected in its box and copied with the browser's own copy (Ctrl+A, Ctrl+C),
+    // as the X clipboard holds it.
+    async copyScript() {
+        // A script window that was already open stays behind the main window the player just
+        // clicked: the player brings it to the front with a click on its title bar, left of the
+        // main window.
+        await this.browser.click(SCRIPT_WINDOW.x + this.origin.x + 40, SCRIPT_WINDOW.y + this.origin.y + 12);
+        const window = await this.window(SCRIPT_WINDOW, "script window");
+        clearClipboard();
+        await this.click(window, SCRIPT_BOX);
+        await this.browser.ctrl("a");
+        await this.browser.ctrl("c");
+        return (await until(() => clipboard().length && clipboard(), "the copied script", 10_000)).toString("latin1");
+    }
+
+    // The end.
+
+    // The page's own words once the program has ended.
     async ended(label) {
         return until(async () => {
             const picture = await this.picture();
             const text = flat(readText(picture, { x: 0, y: 0, width: picture.width, height: picture.height }));
-            if (!/Orvanel has ended/i.test(text)) return null;
+            if (!/Orvanel has ended/.test(text)) return null;
             await this.picture(`ended ${label}`);
             return text;
         }, "the page to say that Orvanel has ended");
     }
 
-    // The page's offer to start the program again, taken: the main window comes back.
+    // The page's offer to start the program again, taken: the button below its words, read back
+    // and clicked; the main window comes back.
     async startAgain() {
-        const words = readWords(this.last, { x: 0, y: 0, width: this.last.width, height: this.last.height });
-        const offer = words.find((word) => /^start/i.test(word.text));
-        assert.ok(offer, `an offer to start again among ${words.map((w) => w.text).join(" ")}`);
-        await this.browser.click(offer.x + offer.width / 2, offer.y + offer.height / 2);
+        const picture = this.last;
+        const words = readWords(picture, { x: 0, y: 0, width: picture.width, height: picture.height });
+        const said = words.filter((word) => word.text === "ended.").at(-1);
+        assert.ok(said, `"Orvanel has ended." among: ${words.map((word) => word.text).join(" ")}`);
+        // Down from the words, past the page's own colour, to the button's frame.
+        const x = said.x + Math.round(said.width / 2);
+        const background = at(picture, x, said.y + said.height + 4);
+        let y = said.y + said.height + 4;
+        while (y < picture.height - 1 && same(picture, at(picture, x, y), background)) y++;
+        const row = y + 8;
+        let left = x;
+        while (left > 0 && !same(picture, at(picture, left - 1, row), background)) left--;
+        let right = x;
+        while (right < picture.width - 1 && !same(picture, at(picture, right + 1, row), background)) right++;
+        let bottom = y;
+        while (bottom < picture.height - 1 && !same(picture, at(picture, x, bottom + 1), background)) bottom++;
+        const button = { x: left + 4, y: y + 4, width: right - left - 8, height: bottom - y - 8 };
+        assert.equal(readText(picture, button), "Start Orvanel again");
+        await this.browser.clickToLoad(Math.round(button.x + button.width / 2), Math.round(button.y + button.height / 2));
         this.main = await until(async () => this.find(MAIN_WINDOW, await this.picture()), "the main window again");
-    }
-
-    async moveSlider(slot, notches) {
-        const [left, top] = SLIDER_ROWS[slot];
-        await this.browser.wheelUp(...this.at(this.main, [left + 60, top + 12]), notches);
-    }
-
-    async chooseRank(index) {
-        await this.click(this.main, RANK_LIST);
-        await this.browser.keys("Home", ...Array(index).fill("Down"), "Enter");
-    }
-
-    // The main window's text once it reads `wanted` (a regular expression), within the deadline.
-    async mainText(wanted) {
-        return until(async () => {
-            const { text } = this.read(this.main, await this.picture());
-            return wanted.test(flat(text)) && flat(text);
-        }, `${wanted} on the main window`);
-    }
-
-    // A window that has come up at its designed place, with its picture kept.
-    async window(design, label) {
-        return until(async () => {
-            const picture = await this.picture();
-            const found = this.find(design, picture);
-            if (found) await this.picture(label);
-            return found;
-        }, `the ${label} at its place`);
     }
 }

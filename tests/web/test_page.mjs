@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { VIEWPORT, clearClipboard, clipboard, launch, readText, readWords, serve, until } from "../support/browsers.mjs";
+import { VIEWPORT, launch, serve, until } from "../support/browsers.mjs";
 import { ABOUT_WINDOW, KEY_CHOOSER, MAIN_WINDOW, Page, SCRIPT_WINDOW, core, flat } from "./page.mjs";
 
 const kind = process.env.ORVANEL_BROWSER;
@@ -38,12 +38,13 @@ test("a plan played with the mouse and keys: points left, both warnings in order
     const p = await session(t);
     assert.match(await p.mainText(/Points left: 100/), /Current Key: A\b/);
     // Light: Initiate with Force Jump at 3 spends 8 of 5 points.
-    await p.chooseRank(0);
+    await p.chooseRank(0, 5);
     await p.moveSlider(1, 2);
     await p.mainText(/Points left: -3/);
     // Dark: Padawan with Force Lightning at 3 spends 15 of 10.
     await p.press("Dark Side");
-    await p.chooseRank(1);
+    await p.mainText(/Dark/);
+    await p.chooseRank(1, 10);
     await p.moveSlider(8, 3);
     await p.mainText(/Points left: -5/);
 
@@ -51,11 +52,7 @@ test("a plan played with the mouse and keys: points left, both warnings in order
     const expected = core(plan, "A");
     assert.equal(expected.warnings.length, 2);
     await p.press("Create binds");
-    const first = await p.box("Light warning");
-    // Modal: a click on the main window's "Exit" behind the box is not taken.
-    await p.press("Exit");
-    assert.equal(flat((await p.box("Light warning still")).text), flat(first.text));
-    assert.deepEqual([first.text, await p.answerBox(first)], [expected.warnings[0], expected.warnings[0]].map(flat));
+    assert.equal(await p.answerBox(await p.box("Light warning")), flat(expected.warnings[0]));
     assert.equal(await p.answerBox(await p.box("Dark warning")), flat(expected.warnings[1]));
     assert.equal(await p.copyScript(), expected.script);
 
@@ -82,17 +79,26 @@ test("every window at its place beside the main window, painted, captioned and r
     looked(p.main, MAIN_WINDOW, ["Create binds", "Select Key", "About", "Exit", "Points left: 100", "Current Key: A"]);
 
     await p.press("Select Key");
-    looked(await p.window(KEY_CHOOSER, "key chooser"), KEY_CHOOSER, ["Ok"]);
+    const chooser = await p.window(KEY_CHOOSER, "key chooser");
+    looked(chooser, KEY_CHOOSER, []);
+    // Its button, and its list's last keys once its end is chosen.
+    assert.equal(p.readControl(chooser, [70, 387, 68, 17], p.last), "Ok");
+    await p.click(chooser, [104, 196]);
+    await p.browser.keys("End");
+    await until(async () => /MWHEELUP\nMWHEELDOWN$/.test(p.readControl(chooser, [18, 318, 140, 48], await p.picture())),
+        "the list's last keys");
     await p.press("About");
     const about = await p.window(ABOUT_WINDOW, "About window");
     looked(about, ABOUT_WINDOW, ["Orvanel", "Distributed through", "Close"]);
     await p.press("Create binds");
     const script = await p.window(SCRIPT_WINDOW, "script window");
     looked(script, SCRIPT_WINDOW, ["Paste this text into your autoexec.cfg", "Close"]);
-    // Beside them, the main window stands where it stood.
-    assert.deepEqual(p.placeOf(p.find(MAIN_WINDOW, p.last)), MAIN_WINDOW);
+    // Beside them, the main window stands where it stood, brought to the front with a click on
+    // its own surface.
+    await p.click(p.main, [800, 300]);
+    assert.deepEqual(p.placeOf(await p.window(MAIN_WINDOW, "main window again")), MAIN_WINDOW);
     // A box is centred on the screen, over all of them.
-    await p.chooseRank(0);
+    await p.chooseRank(0, 5);
     await p.moveSlider(1, 2);
     await p.mainText(/Points left: -3/);
     await p.press("Create binds");
@@ -101,6 +107,20 @@ test("every window at its place beside the main window, painted, captioned and r
     assert.ok(Math.abs(box.x + box.width / 2 - VIEWPORT.width / 2) <= 3, JSON.stringify(box));
     assert.ok(Math.abs(box.y + box.height / 2 - VIEWPORT.height / 2) <= 3, JSON.stringify(box));
     await p.answerBox(box);
+});
+
+test("a box is modal: a click on the main window behind it is not taken, and Enter still answers it", { timeout: TIMEOUT }, async (t) => {
+    const p = await session(t);
+    await p.chooseRank(0, 5);
+    await p.moveSlider(1, 2);
+    await p.mainText(/Points left: -3/);
+    await p.press("Create binds");
+    const box = await p.box("warning");
+    await p.press("Exit");
+    const still = await p.box("warning after a click behind it");
+    assert.deepEqual([still.x, still.y, still.text], [box.x, box.y, box.text]);
+    assert.equal(await p.answerBox(still), flat(core("Lr0 L1=3", "A").warnings[0]));
+    await p.window(SCRIPT_WINDOW, "script window");
 });
 
 test("the links open the distributor's address in a new tab, and the page stays", { timeout: TIMEOUT }, async (t) => {
