@@ -326,8 +326,12 @@ class WebKitBrowser extends Browser {
             "return document.readyState === 'complete' && performance.timeOrigin") > before, "the page to load anew");
     }
 
+    // WebKitWebDriver dispatches a wheel action's delta less the one of the session's previous
+    // wheel action: a wheel turned the same way twice reaches the page once, and then with no
+    // delta. The deltas are given as their running sum, so that each reaches the page as it is.
     async wheel(x, y, deltaY) {
-        await this.actions().scroll(x, y, 0, deltaY, Origin.VIEWPORT).perform();
+        this.wheeled = (this.wheeled ?? 0) + deltaY;
+        await this.actions().scroll(x, y, 0, this.wheeled, Origin.VIEWPORT).perform();
     }
 
     async keys(...names) {
@@ -395,9 +399,23 @@ export function savePicture(picture, file) {
 // Small text is read far better at three times its size.
 const OCR_SCALE = 3;
 
+// The picture as dark text on a light ground: inverted where its most common brightness (its
+// background) is dark, so that light text on a title bar reads as well as dark text on a window.
+function inked(picture) {
+    const brightness = (i) => Math.round(0.299 * picture.data[i] + 0.587 * picture.data[i + 1] + 0.114 * picture.data[i + 2]);
+    const counts = new Array(256).fill(0);
+    for (let i = 0; i < picture.data.length; i += 4) counts[brightness(i)]++;
+    if (counts.indexOf(Math.max(...counts)) < 128) {
+        for (let i = 0; i < picture.data.length; i += 4) {
+            for (let c = 0; c < 3; c++) picture.data[i + c] = 255 - picture.data[i + c];
+        }
+    }
+    return picture;
+}
+
 function tesseract(picture, rect, ...output) {
     return execFileSync("tesseract", ["stdin", "stdout", "--psm", "6", "-l", "eng", ...output], {
-        input: PNG.sync.write(crop(picture, rect, OCR_SCALE)), stdio: ["pipe", "pipe", "ignore"], timeout: 30_000,
+        input: PNG.sync.write(inked(crop(picture, rect, OCR_SCALE))), stdio: ["pipe", "pipe", "ignore"], timeout: 30_000,
         env: { ...process.env, OMP_THREAD_LIMIT: "1" },
     }).toString("utf8");
 }

@@ -134,7 +134,10 @@ export class Page {
 
     // What the window shows: its title bar's text and its own area's, read back.
     read(window, picture) {
-        const title = readText(picture, { x: window.x, y: window.y, width: window.width, height: window.client.y - window.y });
+        const title = readText(picture, {
+            x: window.x + window.border, y: window.y + window.border, width: window.width - 2 * window.border,
+            height: window.titleBottom - window.y - window.border,
+        });
         const text = readText(picture, {
             x: window.client.x, y: window.client.y, width: window.x + window.width - window.border - window.client.x,
             height: window.y + window.height - window.border - window.client.y,

@@ -24,6 +24,15 @@ before(async () => {
 });
 after(() => server.close());
 
+// A window at its designed place and outer size. A frame's outermost line is light, and where a
+// window stands over another one's light border it cannot be told from it: that edge may be
+// found a pixel inside.
+function atPlace(found, design) {
+    const edges = (r) => [r.x, r.y, r.x + r.width, r.y + r.height];
+    const off = edges(found).map((edge, i) => Math.abs(edge - edges(design)[i]));
+    assert.ok(off.every((d) => d <= 1), `at ${JSON.stringify(found)}, designed at ${JSON.stringify(design)}`);
+}
+
 async function session(t) {
     const browser = await launch(kind);
     t.after(() => browser.close());
@@ -71,7 +80,7 @@ test("every window at its place beside the main window, painted, captioned and r
     const p = await session(t);
     const looked = (window, design, wanted) => {
         const { title, text } = p.read(window, p.last);
-        assert.deepEqual(p.placeOf(window), { x: design.x, y: design.y, width: design.width, height: design.height });
+        atPlace(p.placeOf(window), design);
         assert.match(title, /Orvanel/);
         for (const words of wanted) assert.ok(flat(text).includes(words), `${JSON.stringify(words)} in ${JSON.stringify(text)}`);
     };
@@ -85,7 +94,8 @@ test("every window at its place beside the main window, painted, captioned and r
     assert.equal(p.readControl(chooser, [70, 387, 68, 17], p.last), "Ok");
     await p.click(chooser, [104, 196]);
     await p.browser.keys("End");
-    await until(async () => /MWHEELUP\nMWHEELDOWN$/.test(p.readControl(chooser, [18, 318, 140, 48], await p.picture())),
+    // (The chosen row, light on dark, is not read.)
+    await until(async () => /^MOUSE4\n.*\nMWHEELUP$/.test(p.readControl(chooser, [18, 309, 140, 42], await p.picture())),
         "the list's last keys");
     await p.press("About");
     const about = await p.window(ABOUT_WINDOW, "About window");
@@ -96,7 +106,7 @@ test("every window at its place beside the main window, painted, captioned and r
     // Beside them, the main window stands where it stood, brought to the front with a click on
     // its own surface.
     await p.click(p.main, [800, 300]);
-    assert.deepEqual(p.placeOf(await p.window(MAIN_WINDOW, "main window again")), MAIN_WINDOW);
+    atPlace(p.placeOf(await p.window(MAIN_WINDOW, "main window again")), MAIN_WINDOW);
     // A box is centred on the screen, over all of them.
     await p.chooseRank(0, 5);
     await p.moveSlider(1, 2);
@@ -135,7 +145,7 @@ test("the links open the distributor's address in a new tab, and the page stays"
     const about = await p.window(ABOUT_WINDOW, "About window");
     await p.clickAboutLink(about);
     await until(async () => (await p.browser.tabs()).filter((url) => url === ADDRESS).length === 2, "a second new tab");
-    assert.deepEqual(p.placeOf(p.find(ABOUT_WINDOW, await p.picture("About after its link"))), ABOUT_WINDOW);
+    atPlace(p.placeOf(p.find(ABOUT_WINDOW, await p.picture("About after its link"))), ABOUT_WINDOW);
 });
 
 test("Exit and the main window's close box end the program, and the page offers to start it again", { timeout: TIMEOUT }, async (t) => {
