@@ -1,6 +1,7 @@
 // Starts Orvanel in the page: loads the program with a progress bar, gives it the canvas as its
 // screen, and when it ends, says so and offers to start it again. Nothing is stored and nothing is
-// fetched but the page's own files.
+// fetched but the page's own files. The body's data-state tells where the page is: "loading",
+// "running" (the program has started) or "ended".
 'use strict';
 
 (function () {
@@ -9,14 +10,17 @@
     const progress = document.getElementById('progress');
     const status = document.getElementById('status');
     const ended = document.getElementById('ended');
-    let running = false;
+    document.body.dataset.state = 'loading';
 
     function end(text) {
-        running = false;
+        document.body.dataset.state = 'ended';
         screen.hidden = true;
         loading.hidden = true;
-        if (text)
-            document.getElementById('reason').textContent = text;
+        if (text) {
+            const reason = document.getElementById('reason');
+            reason.textContent = text;
+            reason.hidden = false;
+        }
         ended.hidden = false;
         document.getElementById('again').focus();
     }
@@ -56,26 +60,29 @@
         createQtAppInstance({
             qtContainerElements: [screen],
             // The program file the toolkit reports, which names the program's message boxes.
-            thisProgram: '/orvanel',
+            thisProgram: '/Orvanel',
             instantiateWasm: instantiate,
             preRun: [() => {
                 loading.hidden = true;
                 screen.hidden = false;
-                running = true;
+                document.body.dataset.state = 'running';
+                setTimeout(keep_offline, 1000);
             }],
             onExit: () => end(),
             onAbort: (what) => end('Orvanel stopped on an error' + (what ? ': ' + what : '.')),
             print: (text) => console.log(text),
             printErr: (text) => console.warn(text),
         }).catch((failure) => {
-            if (running || !ended.hidden)
-                return;
-            end('Orvanel could not be started: ' + failure);
+            if (document.body.dataset.state === 'loading')
+                end('Orvanel could not be started: ' + failure);
         });
     }
 
-    // Once loaded, the page works offline: its worker keeps its files.
-    if ('serviceWorker' in navigator && window.isSecureContext)
-        window.addEventListener('load', () => navigator.serviceWorker.register('service-worker.js'));
+    // Once loaded, the page works offline: its worker keeps its files. It is registered once the
+    // program has started, so that fetching them does not slow the start.
+    function keep_offline() {
+        if ('serviceWorker' in navigator && window.isSecureContext)
+            navigator.serviceWorker.register('service-worker.js');
+    }
     start();
 })();

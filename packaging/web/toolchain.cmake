@@ -4,9 +4,19 @@
 # are Debian's own.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
-# Qt's CMake files look for the emscripten SDK's folder layout under EMSDK, when Qt is configured
-# and when a program is: emsdk/ beside this file stands in for it, with links to Debian's emscripten.
-set(ENV{EMSDK} ${CMAKE_CURRENT_LIST_DIR}/emsdk)
+# Qt's CMake files look for the emscripten SDK's folder layout under EMSDK when a program is
+# configured: a stand-in in the build folder serves, with links to Debian's emscripten (build-qt
+# makes one for Qt's own configure). The configure's own test projects use the same.
+if(NOT DEFINED ENV{EMSDK})
+    set(emsdk ${CMAKE_BINARY_DIR}/emsdk)
+    file(MAKE_DIRECTORY ${emsdk}/upstream/emscripten)
+    foreach(tool IN ITEMS emcc em++ emar emranlib)
+        file(CREATE_LINK /usr/bin/${tool} ${emsdk}/upstream/emscripten/${tool} SYMBOLIC)
+    endforeach()
+    file(CREATE_LINK /usr/share/emscripten/cmake ${emsdk}/upstream/emscripten/cmake SYMBOLIC)
+    file(WRITE ${emsdk}/.emscripten "EMSCRIPTEN_ROOT = '/upstream/emscripten'\n")
+    set(ENV{EMSDK} ${emsdk})
+endif()
 # Debian's emscripten runs its JavaScript parts with the modules of Debian's nodejs, which a node
 # from elsewhere does not find by itself.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
