@@ -315,8 +315,8 @@ export class Page {
     async startAgain() {
         const picture = this.last;
         const words = readWords(picture, { x: 0, y: 0, width: picture.width, height: picture.height });
-        const said = words.filter((word) => word.text === "ended.").at(-1);
-        assert.ok(said, `"Orvanel has ended." among: ${words.map((word) => word.text).join(" ")}`);
+        const said = words.filter((word) => /^ended\.?$/.test(word.text)).at(-1);
+        assert.ok(said, `"Orvanel has ended" among: ${words.map((word) => word.text).join(" ")}`);
         // Down from the words, past the page's own colour, to the button's frame.
         const x = said.x + Math.round(said.width / 2);
         const background = at(picture, x, said.y + said.height + 4);
