@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The page made in two clones of the same commit, in folders of other names, under other umasks and
+# The page made in two clones of the same commit, in folders of other names and depths, under other umasks and
 # time zones, with the same Qt for WebAssembly: the two build-web/ folders must be the same, byte
 # for byte, file for file.
 #   test_reproducible.sh SOURCE PAGE   (PAGE: the page under test, compared with them too)
@@ -9,10 +9,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 git clone -q --no-hardlinks "$source_folder" "$work/first"
-git clone -q --no-hardlinks "$source_folder" "$work/second clone"
+mkdir "$work/elsewhere"
+git clone -q --no-hardlinks "$source_folder" "$work/elsewhere/second-clone"
 (cd "$work/first" && umask 022 && TZ=Etc/GMT+12 ./setup.sh web >"$work/first.log" 2>&1) ||
     { tail -n 40 "$work/first.log" >&2; exit 1; }
-(cd "$work/second clone" && umask 002 && TZ=Etc/GMT-14 ./setup.sh web >"$work/second.log" 2>&1) ||
+(cd "$work/elsewhere/second-clone" && umask 002 && TZ=Etc/GMT-14 ./setup.sh web >"$work/second.log" 2>&1) ||
     { tail -n 40 "$work/second.log" >&2; exit 1; }
 
 same() {
