@@ -25,7 +25,7 @@ same() {
     fi
     return $status
 }
-same "$work/first/build-web" "$work/second clone/build-web"
+same "$work/first/build-web" "$work/elsewhere/second-clone/build-web"
 echo "the same page from two clones: $(cd "$work/first/build-web" && find . -type f | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-64)"
 if [[ -n $(git -C "$source_folder" status --porcelain --untracked-files=no) ]]; then
     echo "note: the clones hold the last commit; the page under test was built with uncommitted changes" >&2
