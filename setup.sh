@@ -3,7 +3,8 @@
 #   ./setup.sh run    installs what is missing, builds the program, starts it
 #   ./setup.sh test   installs what is missing, builds everything, runs every test headless (the
 #                     release round), then again under the sanitizers, then the Windows build's
-#                     tests under Wine, then builds the page for the browser (the web round); on
+#                     tests under Wine, then builds the page for the browser and plays it in three
+#                     browsers (the web round); on
 #                     Debian 12, then the release round again in a clean Debian 13 system
 #                     (tools/test-in-clean-debian)
 #   ./setup.sh test ROUND...  those rounds alone: release, sanitize, windows, web, trixie (Debian 13's)
@@ -45,6 +46,9 @@ windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip advancecom
 # For the browser: emscripten, the tools that get and build Qt for WebAssembly from Debian's source,
 # and brotli for the page's compressed copies (gzip is always there).
 web_packages=(emscripten dpkg-dev ninja-build brotli)
+# The web round: the three browsers and WebKitGTK's WebDriver, Node.js for the clients that drive
+# them (pinned in tests/support/package-lock.json), and the OCR that reads the page's pictures.
+web_test_packages=(chromium firefox-esr webkit2gtk-driver nodejs tesseract-ocr tesseract-ocr-eng)
 
 install_missing() {
     local missing=() package
@@ -80,7 +84,7 @@ test)
     for round in "${rounds[@]}"; do
         case $round in
         windows) packages+=("${windows_packages[@]}") ;;
-        web) packages+=("${web_packages[@]}") ;;
+        web) packages+=("${web_packages[@]}" "${web_test_packages[@]}") ;;
         release | sanitize | trixie) ;;
         *)
             echo "$0: no test round $round (release, sanitize, windows, web, trixie)" >&2
@@ -89,6 +93,11 @@ test)
         esac
     done
     install_missing "${packages[@]}"
+    if [[ " ${rounds[*]} " == *" web "* ]]; then
+        # Node.js from Debian comes without npm, which is a package of its own there.
+        command -v npm >/dev/null || install_missing npm
+        npm ci --prefix tests/support --ignore-scripts --no-audit --no-fund --loglevel=error
+    fi
     ;;
 windows) install_missing "${build_packages[@]}" "${windows_packages[@]}" ;;
 web) install_missing "${build_packages[@]}" "${web_packages[@]}" ;;
@@ -126,8 +135,12 @@ if [[ $mode == test ]]; then
             export ORVANEL_QT_WINDOWS
             cmake --workflow --preset windows
             ;;
-        # The page for the browser.
-        web) build_web ;;
+        # The page for the browser, and the web round: the page in three browsers, and the page
+        # made again from two clones.
+        web)
+            build_web
+            ctest --preset web
+            ;;
         # The release round as root in a fresh Debian 13 system, the way Debian builds a package
         # for its release.
         trixie) tools/test-in-clean-debian trixie ;;

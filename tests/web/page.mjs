@@ -1,0 +1,337 @@
+// Orvanel's page as a player sees it in a browser: the program's windows found on the page's picture
+// by their frames and title bars and read back with OCR, played with the mouse and keys where the
+// controls are designed, the script copied with the browser's own copy.
+
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import path from "node:path";
+
+import { VIEWPORT, clearClipboard, clipboard, readText, readWords, savePicture, until } from "../support/browsers.mjs";
+
+// Each window's designed place and outer size on the screen, frame and title bar included.
+export const MAIN_WINDOW = { x: 264, y: 82, width: 883, height: 640 };
+export const SCRIPT_WINDOW = { x: 192, y: 107, width: 485, height: 256 };
+export const KEY_CHOOSER = { x: 511, y: 254, width: 214, height: 449 };
+export const ABOUT_WINDOW = { x: 522, y: 247, width: 257, height: 299 };
+
+// Where the controls stand inside their windows' own (client) areas.
+const SLIDER_ROWS = { 1: [72, 56], 2: [72, 152], 8: [320, 248] };
+const RANK_LIST = [650, 394];
+const BUTTONS = {
+    "Light Side": [76, 528], "Dark Side": [76, 576], "Select Key": [188, 528], "Reset all": [188, 576],
+    "Create binds": [548, 528], "About": [680, 528], "Exit": [768, 528],
+};
+const MAIN_LINK = [790, 582];
+const SCRIPT_BOX = [236, 84];
+const KEY_LIST = [104, 196];
+const KEY_OK = [104, 396];
+const ABOUT_LINK = [150, 118];
+// The key list's last rows, in its order.
+const LAST_KEYS = ["MOUSE3", "MOUSE4", "MOUSE5", "MWHEELUP", "MWHEELDOWN"];
+
+// What the core makes of a plan (a line of moves as tests/plans.h reads them) with a key: the
+// warnings "Create binds" shows, in order, and the bind script.
+export function core(plan, key) {
+    const out = execFileSync(process.env.ORVANEL_PLAN_SCRIPT, [plan, key]);
+    const end = out.indexOf(0);
+    return {
+        warnings: out.subarray(0, end).toString("latin1").split("\n").filter(Boolean),
+        script: out.subarray(end + 1).toString("latin1"),
+    };
+}
+
+// Blanks and line breaks made single blanks: how a wrapped text compares with its one line.
+export const flat = (text) => text.replace(/\s+/g, " ").trim();
+
+const at = (picture, x, y) => (y * picture.width + x) * 4;
+const difference = (picture, a, b) => {
+    const d = picture.data;
+    return Math.abs(d[a] - d[b]) + Math.abs(d[a + 1] - d[b + 1]) + Math.abs(d[a + 2] - d[b + 2]);
+};
+const same = (picture, a, b) => difference(picture, a, b) <= 12;
+
+// The outer edge of a window near `around`: of the lines (rows where `horizontal`, else columns)
+// within `reach` pixels across which nearly every pixel of the span changes colour, the outermost
+// one, towards `outward` (-1: up or left, 1: down or right). A line is the first one past its
+// change, so a window's left edge is its first column and its right edge the first column beyond
+// it. Null where there is no such line.
+function edge(picture, horizontal, around, from, to, outward, reach = 8) {
+    let found = null;
+    for (let line = around - reach; line <= around + reach; line++) {
+        let changed = 0;
+        let counted = 0;
+        for (let along = from; along < to; along++) {
+            const [x, y, px, py] = horizontal ? [along, line, along, line - 1] : [line, along, line - 1, along];
+            if (px < 0 || py < 0 || x >= picture.width || y >= picture.height) continue;
+            counted++;
+            if (difference(picture, at(picture, x, y), at(picture, px, py)) > 30) changed++;
+        }
+        if (counted && changed >= 0.9 * counted && (found === null || (line - found) * outward > 0)) found = line;
+    }
+    return found;
+}
+
+// Below a window's top edge, its title bar: the rows of the colour it has in its middle, near the
+// top. The frame's border is as wide as the title bar starts below the edge.
+function titleBar(picture, x, top, width) {
+    const middle = Math.round(x + width / 2);
+    const colour = at(picture, middle, top + 6);
+    let titleTop = top;
+    while (titleTop < top + 6 && !same(picture, at(picture, middle, titleTop), colour)) titleTop++;
+    let bottom = top + 6;
+    while (bottom < picture.height && same(picture, at(picture, middle, bottom), colour)) bottom++;
+    const border = titleTop - top;
+    return { border, titleBottom: bottom, client: { x: x + border, y: bottom + border } };
+}
+
+export class Page {
+    // browser: one of tests/support/browsers.mjs; name and pictures: for the pictures kept of
+    // what was seen, in that folder.
+    constructor(browser, name, pictures) {
+        this.browser = browser;
+        this.name = name;
+        this.pictures = pictures;
+        this.seen = 0;
+        // The program's screen is the page: its canvas fills the viewport.
+        this.origin = { x: 0, y: 0 };
+    }
+
+    async open(url) {
+        await this.browser.open(url);
+        this.main = await until(async () => this.find(MAIN_WINDOW, await this.picture()), "the main window");
+        // The title bar's colour of the window that has the keyboard, as the main window has it at first.
+        this.activeTitle = at(this.last, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
+    }
+
+    async picture(label) {
+        const picture = await this.browser.picture();
+        this.last = picture;
+        if (label) savePicture(picture, path.join(this.pictures, `${this.name}-${++this.seen}-${label.replace(/ /g, "-")}.png`));
+        return picture;
+    }
+
+    // The window designed at `design`, as the picture shows it: its four edges found where the
+    // designed ones are, its title bar below the top edge; null where no frame stands out there.
+    // Places are on the page.
+    find(design, picture) {
+        const x = design.x + this.origin.x;
+        const y = design.y + this.origin.y;
+        const right = x + design.width;
+        const bottom = y + design.height;
+        const edges = [
+            edge(picture, true, y, x + 8, right - 8, -1), edge(picture, false, x, y + 8, bottom - 8, -1),
+            edge(picture, false, right, y + 8, bottom - 8, 1), edge(picture, true, bottom, x + 8, right - 8, 1),
+        ];
+        if (edges.includes(null)) return null;
+        const [top, left, rightEdge, bottomEdge] = edges;
+        return { x: left, y: top, width: rightEdge - left, height: bottomEdge - top, ...titleBar(picture, left, top, rightEdge - left) };
+    }
+
+    // The window's place and outer size on the program's screen.
+    placeOf(window) {
+        return { x: window.x - this.origin.x, y: window.y - this.origin.y, width: window.width, height: window.height };
+    }
+
+    // What the window shows: its title bar's text and its own area's, read back.
+    read(window, picture) {
+        const title = readText(picture, {
+            x: window.x + window.border, y: window.y + window.border, width: window.width - 2 * window.border,
+            height: window.titleBottom - window.y - window.border,
+        });
+        const text = readText(picture, {
+            x: window.client.x, y: window.client.y, width: window.x + window.width - window.border - window.client.x,
+            height: window.y + window.height - window.border - window.client.y,
+        });
+        return { title, text };
+    }
+
+    // The text of a control, read back: of its rectangle (left, top, width, height) in the window.
+    readControl(window, [x, y, width, height], picture) {
+        return readText(picture, { x: window.client.x + x, y: window.client.y + y, width, height });
+    }
+
+    // A window that has come up at its designed place, with its picture kept.
+    async window(design, label) {
+        try {
+            return await until(async () => {
+                const found = this.find(design, await this.picture());
+                if (found) await this.picture(label);
+                return found;
+            }, `the ${label} at its place`);
+        } catch (error) {
+            await this.picture(`no ${label}`);
+            throw error;
+        }
+    }
+
+    // The main window's text once it reads `wanted` (a regular expression).
+    async mainText(wanted) {
+        return until(async () => {
+            const text = flat(this.read(this.main, await this.picture()).text);
+            return wanted.test(text) && text;
+        }, `${wanted} on the main window`);
+    }
+
+    // The mouse and the keys, where the controls are designed in their windows.
+
+    at(window, [x, y]) {
+        return [window.client.x + x, window.client.y + y];
+    }
+
+    async click(window, place) {
+        await this.browser.click(...this.at(window, place));
+    }
+
+    async press(name) {
+        await this.click(this.main, BUTTONS[name]);
+    }
+
+    async moveSlider(slot, notches) {
+        const [left, top] = SLIDER_ROWS[slot];
+        await this.browser.wheelUp(...this.at(this.main, [left + 60, top + 12]), notches);
+    }
+
+    // The rank list's row `index`, chosen with the keys in its list; then the list has closed
+    // and the main window shows the rank's budget.
+    async chooseRank(index, budget) {
+        await this.click(this.main, RANK_LIST);
+        await this.browser.keys("Home", ...Array(index).fill("Down"), "Enter");
+        await this.mainText(new RegExp(`\\(${budget}\\).*Points left: ${budget}\\b`));
+    }
+
+    // One of the key list's last keys, reached from its end a row at a time, taken with "Ok".
+    async chooseKey(chooser, key) {
+        await this.click(chooser, KEY_LIST);
+        await this.browser.keys("End", ...Array(LAST_KEYS.length - 1 - LAST_KEYS.indexOf(key)).fill("Up"));
+        await this.click(chooser, KEY_OK);
+    }
+
+    async clickLink() {
+        await this.click(this.main, MAIN_LINK);
+    }
+
+    async clickAboutLink(about) {
+        await this.click(about, ABOUT_LINK);
+    }
+
+    // The main window's close box: the cross at the right end of its title bar.
+    async closeMain() {
+        const window = this.find(MAIN_WINDOW, await this.picture("before the close box"));
+        const middle = Math.round((window.y + window.border + window.titleBottom) / 2);
+        await this.browser.click(window.x + window.width - window.border - 10, middle);
+    }
+
+    // The message boxes.
+
+    // The box that is up, as the picture shows it: the window whose title bar, in the active
+    // window's colour, is the first above the screen's centre; its frame found from there. Null
+    // where there is none.
+    findBox(picture) {
+        const cx = Math.round(this.origin.x + VIEWPORT.width / 2);
+        const cy = Math.round(this.origin.y + VIEWPORT.height / 2);
+        const title = this.activeTitle;
+        let y = cy;
+        while (y > cy - 300 && !same(picture, at(picture, cx, y), title)) y--;
+        const barBottom = y;
+        while (y > 0 && same(picture, at(picture, cx, y), title)) y--;
+        if (barBottom - y < 12 || barBottom - y > 40) return null;
+        let left = cx;
+        while (left > 0 && same(picture, at(picture, left - 1, barBottom), title)) left--;
+        let right = cx;
+        while (right < picture.width - 1 && same(picture, at(picture, right + 1, barBottom), title)) right++;
+        const top = edge(picture, true, y - 3, left, right, -1);
+        const leftEdge = edge(picture, false, left - 3, y + 1, barBottom, -1);
+        const rightEdge = edge(picture, false, right + 4, y + 1, barBottom, 1);
+        if ([top, leftEdge, rightEdge].includes(null)) return null;
+        // Down the client's left margin to the frame's foot.
+        const border = y + 1 - top;
+        const column = leftEdge + border + 2;
+        const margin = at(picture, column, barBottom + border + 2);
+        let foot = barBottom + border + 2;
+        while (foot < picture.height - 1 && same(picture, at(picture, column, foot), margin)) foot++;
+        const bottom = edge(picture, true, foot + 4, left, right, 1);
+        if (bottom === null) return null;
+        return { x: leftEdge, y: top, width: rightEdge - leftEdge, height: bottom - top, ...titleBar(picture, leftEdge, top, rightEdge - leftEdge) };
+    }
+
+    // The box's message, read back: its text without its button.
+    message(box, picture) {
+        return flat(this.read(box, picture).text.replace(/\s*\bOK\s*$/, ""));
+    }
+
+    // The box that is up, within the deadline: its place, caption and message; its picture kept.
+    async box(label) {
+        return until(async () => {
+            const picture = await this.picture();
+            const found = this.findBox(picture);
+            const text = found && this.message(found, picture);
+            if (!text) return null;
+            await this.picture(label);
+            return { ...found, title: this.read(found, picture).title, text };
+        }, `the ${label}`);
+    }
+
+    // Answers the box with Enter; its message, once it is gone (the next box may stand in its place).
+    async answerBox(box) {
+        await this.browser.keys("Enter");
+        await until(async () => {
+            const picture = await this.picture();
+            const now = this.findBox(picture);
+            return !now || this.message(now, picture) !== box.text;
+        }, "the box to close");
+        return box.text;
+    }
+
+    // The script, selected in its box and copied with the browser's own copy (Ctrl+A, Ctrl+C),
+    // as the X clipboard holds it.
+    async copyScript() {
+        // A script window that was already open stays behind the main window the player just
+        // clicked: the player brings it to the front with a click on its title bar, left of the
+        // main window.
+        await this.browser.click(SCRIPT_WINDOW.x + this.origin.x + 40, SCRIPT_WINDOW.y + this.origin.y + 12);
+        const window = await this.window(SCRIPT_WINDOW, "script window");
+        clearClipboard();
+        await this.click(window, SCRIPT_BOX);
+        await this.browser.ctrl("a");
+        await this.browser.ctrl("c");
+        return (await until(() => clipboard().length && clipboard(), "the copied script", 10_000)).toString("latin1");
+    }
+
+    // The end.
+
+    // The page's own words once the program has ended.
+    async ended(label) {
+        return until(async () => {
+            const picture = await this.picture();
+            const text = flat(readText(picture, { x: 0, y: 0, width: picture.width, height: picture.height }));
+            if (!/Orvanel has ended/.test(text)) return null;
+            await this.picture(`ended ${label}`);
+            return text;
+        }, "the page to say that Orvanel has ended");
+    }
+
+    // The page's offer to start the program again, taken: the button below its words, read back
+    // and clicked; the main window comes back.
+    async startAgain() {
+        const picture = this.last;
+        const words = readWords(picture, { x: 0, y: 0, width: picture.width, height: picture.height });
+        const said = words.filter((word) => /^ended\.?$/.test(word.text)).at(-1);
+        assert.ok(said, `"Orvanel has ended" among: ${words.map((word) => word.text).join(" ")}`);
+        // Down from the words, past the page's own colour, to the button's frame.
+        const x = said.x + Math.round(said.width / 2);
+        const background = at(picture, x, said.y + said.height + 4);
+        let y = said.y + said.height + 4;
+        while (y < picture.height - 1 && same(picture, at(picture, x, y), background)) y++;
+        const row = y + 8;
+        let left = x;
+        while (left > 0 && !same(picture, at(picture, left - 1, row), background)) left--;
+        let right = x;
+        while (right < picture.width - 1 && !same(picture, at(picture, right + 1, row), background)) right++;
+        let bottom = y;
+        while (bottom < picture.height - 1 && !same(picture, at(picture, x, bottom + 1), background)) bottom++;
+        const button = { x: left + 4, y: y + 4, width: right - left - 8, height: bottom - y - 8 };
+        assert.equal(readText(picture, button), "Start Orvanel again");
+        await this.browser.clickToLoad(Math.round(button.x + button.width / 2), Math.round(button.y + button.height / 2));
+        this.main = await until(async () => this.find(MAIN_WINDOW, await this.picture()), "the main window again");
+    }
+}
