@@ -471,13 +471,13 @@ class WineSession(Session):
     designed outer size, both scaled. The controls' places are scaled too. Each window looked at
     keeps its picture, named with the label."""
 
-    def __init__(self, program, prefix, scale=1, cwd=None, label=""):
+    def __init__(self, program, prefix, scale=1, cwd=None, label="", output=subprocess.DEVNULL):
+        """output: a file for what the program and Wine print."""
         self.prefix = prefix
         self.scale = scale
         self.label = label
         self.boxes = 0
-        self.process = prefix.start(program, cwd=cwd or prefix.folder, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
+        self.process = prefix.start(program, cwd=cwd or prefix.folder, stdout=output, stderr=output)
         self.main = until(self.main_window, "the main window")
         self.look(self.main, "main window")
 

@@ -1,6 +1,7 @@
 """What the portable zip holds, read from its files: orvanel.exe and three texts, the program with
 Qt, its Windows platform and style and the compiler's runtime linked in, importing nothing but
-Windows' own DLLs, a 64-bit windowed program with the program's icon and version.
+Windows' own DLLs, and at its start only those that Windows takes from System32 alone, a 64-bit
+windowed program with the program's icon and version.
 Run as: test_zip_contents.py ZIP VERSION"""
 
 import calendar
@@ -12,6 +13,7 @@ from pathlib import Path
 from xml.etree import ElementTree
 
 import pefile
+from pe_imports import imports as all_imports, loaded_from_system32
 
 ZIP = Path(sys.argv.pop(1))
 VERSION = sys.argv.pop(1)
@@ -65,6 +67,20 @@ class ZipContents(unittest.TestCase):
         data = (self.top / "orvanel.exe").read_bytes()
         for plugin in (b"QWindowsIntegrationPlugin", b"QWindowsVistaStylePlugin"):
             self.assertIn(plugin, data)
+
+    def test_orvanel_exe_loads_no_dll_from_its_folder(self):
+        """Windows takes what it imports from System32 wherever the program lies: known DLLs and
+        API sets alone. The other DLLs are delay-loaded (after the program has made System32 the
+        only folder they are looked for in), and they are Windows' own too."""
+        static, delayed = all_imports(self.top / "orvanel.exe")
+        self.assertEqual(sorted(dll for dll in static if not loaded_from_system32(dll)), [])
+        print("delay-loaded:", ", ".join(f"{dll} ({len(functions)})" for dll, functions in sorted(delayed.items())),
+              file=sys.stderr)
+        self.assertTrue(delayed)
+        self.assertEqual(sorted(dll for dll in delayed if dll not in WINDOWS_OWN), [])
+        self.assertEqual(sorted(dll for dll in delayed if loaded_from_system32(dll) or dll in static), [])
+        for dll, functions in delayed.items():
+            self.assertTrue(functions, dll)
 
     def test_orvanel_exe_is_a_windowed_x64_program_with_icon_and_version(self):
         pe = pefile.PE(str(self.top / "orvanel.exe"))
