@@ -2,6 +2,8 @@
 #include <windows.h>
 
 extern "C" int WinMainCRTStartup();
+// The import address table, between the linker's marks.
+extern "C" char __IAT_start__[], __IAT_end__[];
 
 // Windows looks for a DLL in the program's own folder first, and a program that is started from
 // Downloads, a shared folder or a stick lies in a folder that others write to. orvanel.exe imports
@@ -11,5 +13,10 @@ extern "C" int WinMainCRTStartup();
 extern "C" int orvanel_entry()
 {
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // MinGW-w64's delay-load helper writes each delay-loaded function's address into the import
+    // address table the first time it is called. Newer linkers (binutils 2.44, Debian 13's) map
+    // that table read-only, as Windows' loader fills the rest of it before the program runs.
+    DWORD before;
+    VirtualProtect(__IAT_start__, __IAT_end__ - __IAT_start__, PAGE_READWRITE, &before);
     return WinMainCRTStartup();
 }

@@ -25,6 +25,7 @@ WINDOWS_OWN = {
     "ole32.dll", "oleaut32.dll", "setupapi.dll", "shell32.dll", "shlwapi.dll", "user32.dll",
     "userenv.dll", "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll", "wtsapi32.dll",
     "comctl32.dll", "shcore.dll", "ntdll.dll", "rpcrt4.dll", "secur32.dll", "bcrypt.dll", "d3d9.dll",
+    "d3d12.dll",
 }
 
 
@@ -63,10 +64,11 @@ class ZipContents(unittest.TestCase):
                          set())
         self.assertEqual(pe.FILE_HEADER.NumberOfSymbols, 0, "not stripped")
         # Qt's Windows platform and the Windows style, which Qt would otherwise look for as plugins
-        # beside the program: their classes' names, which Qt's meta-object data carries.
+        # beside the program: their classes' names, which Qt's meta-object data carries (from Qt
+        # 6.7 on, the style's plugin is named for all the Windows styles it holds).
         data = (self.top / "orvanel.exe").read_bytes()
-        for plugin in (b"QWindowsIntegrationPlugin", b"QWindowsVistaStylePlugin"):
-            self.assertIn(plugin, data)
+        self.assertIn(b"QWindowsIntegrationPlugin", data)
+        self.assertTrue(b"QWindowsVistaStylePlugin" in data or b"QModernWindowsStylePlugin" in data)
 
     def test_orvanel_exe_loads_no_dll_from_its_folder(self):
         """Windows takes what it imports from System32 wherever the program lies: known DLLs and
