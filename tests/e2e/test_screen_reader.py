@@ -11,6 +11,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import pyatspi
@@ -66,6 +67,19 @@ ANNOUNCED = re.compile(r"^(Level \d\. |.+, level \d\. |.+ \(\d+\)\. Points left:
                        r"|All levels reset\. |[^ ]+, current key)")
 
 
+LEFT = re.compile(r"Points left: (-?\d+)")
+
+# Orca 48 keeps each description it has read for up to two seconds and says that one again if the
+# control takes the focus before then, whatever the control says it is now (generator.py,
+# _generate_accessible_description and _clear_stored_data). Orca 43 reads it each time.
+DESCRIPTIONS_KEPT = 2.0
+
+
+def reader_keeps_descriptions():
+    said = subprocess.run(["orca", "--version"], capture_output=True, text=True, check=True).stdout
+    return int(re.search(r"\d+", said).group()) >= 48
+
+
 def toolkit_warnings_left_out(stderr):
     """Standard error without the lines the toolkit writes whatever the program does."""
     return "".join(line for line in stderr.splitlines(keepends=True)
@@ -116,7 +130,10 @@ class Listener:
             raise AssertionError("speech-dispatcher did not start")
         self.orca = subprocess.Popen(["orca"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.heard = 0  # utterances already checked
+        self.left = None  # the points left last heard
+        self.descriptions = []  # when a slider's description was heard, and the points left it said
         self.wait_for("Screen reader on.")
+        self.keeps_descriptions = reader_keeps_descriptions()
 
     def utterances(self):
         with open(self.speech, encoding="utf-8", errors="replace") as said:
@@ -131,7 +148,26 @@ class Listener:
         said = until(enough, f"{count} utterances after {self.utterances()[max(self.heard - 3, 0):]}")
         found = said[self.heard:self.heard + count]
         self.heard += count
+        now = time.monotonic()
+        for utterance in found:
+            left = LEFT.search(utterance)
+            if left:
+                self.left = int(left.group(1))
+                if COSTS.match(utterance):
+                    self.descriptions.append((now, self.left))
         return found
+
+    def read_afresh(self):
+        """Before the focus moves: waits until the reader would say no description it heard before
+        the points left changed."""
+        if not self.keeps_descriptions:
+            return
+        stale = [heard for heard, left in self.descriptions if left != self.left]
+        if stale:
+            until(lambda: time.monotonic() > max(stale) + DESCRIPTIONS_KEPT + 0.2,
+                  "the reader to let go of the descriptions it read")
+        self.descriptions = [(heard, left) for heard, left in self.descriptions
+                             if time.monotonic() <= heard + DESCRIPTIONS_KEPT + 0.2]
 
     def wait_for(self, utterance):
         """Skips ahead to an utterance; for the start, before the program is up."""
@@ -192,6 +228,8 @@ class HeardTest(unittest.TestCase):
     def press(self, key):
         """One key. Orca stops what it is saying at the next key: the caller hears out what this one
         caused before it presses another."""
+        if key in ("Tab", "shift+Tab"):
+            self.listener.read_afresh()
         xdotool("key", key)
 
     def tab_over_sliders(self, count):
