@@ -165,6 +165,9 @@ TForm1::TForm1(QWidget *parent)
         caption->setBuddy(ranks);
         caption->hide();
         ranks->installEventFilter(this);
+        // The program says each new rank itself, with the points left (rank_chosen); the list's own
+        // report of it would have the reader read the whole list again.
+        connect(ranks, &QComboBox::currentIndexChanged, this, [this, ranks] { announcer->hold_value_reports(ranks); });
     }
     ComboBox2->hide();
     // Only a choice by the player, with the mouse, the keys or the wheel, is a rank change.

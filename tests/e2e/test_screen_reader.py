@@ -11,6 +11,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import pyatspi
@@ -66,6 +67,25 @@ ANNOUNCED = re.compile(r"^(Level \d\. |.+, level \d\. |.+ \(\d+\)\. Points left:
                        r"|All levels reset\. |[^ ]+, current key)")
 
 
+LEFT = re.compile(r"Points left: (-?\d+)")
+
+# Orca 48 keeps each description it has read for up to two seconds and says that one again if the
+# control takes the focus before then, whatever the control says it is now (generator.py,
+# _generate_accessible_description and _clear_stored_data). Orca 43 reads it each time.
+DESCRIPTIONS_KEPT = 2.0
+
+
+# Orca 48 takes the names of roles from the accessibility library (ax_utilities_role.py,
+# get_localized_role_name, Atspi.role_get_localized_name), whose Debian 13 release (2.56) calls a
+# push button a "button"; Orca 43 says "push button".
+ROLE_AT_END = {48: [(re.compile(r" push button\.$"), " button.")]}
+
+
+def reader_version():
+    said = subprocess.run(["orca", "--version"], capture_output=True, text=True, check=True).stdout
+    return int(re.search(r"\d+", said).group())
+
+
 def toolkit_warnings_left_out(stderr):
     """Standard error without the lines the toolkit writes whatever the program does."""
     return "".join(line for line in stderr.splitlines(keepends=True)
@@ -116,7 +136,11 @@ class Listener:
             raise AssertionError("speech-dispatcher did not start")
         self.orca = subprocess.Popen(["orca"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.heard = 0  # utterances already checked
+        self.left = None  # the points left last heard
+        self.descriptions = []  # when a slider's description was heard, and the points left it said
         self.wait_for("Screen reader on.")
+        self.version = reader_version()
+        self.keeps_descriptions = self.version >= 48
 
     def utterances(self):
         with open(self.speech, encoding="utf-8", errors="replace") as said:
@@ -131,7 +155,26 @@ class Listener:
         said = until(enough, f"{count} utterances after {self.utterances()[max(self.heard - 3, 0):]}")
         found = said[self.heard:self.heard + count]
         self.heard += count
+        now = time.monotonic()
+        for utterance in found:
+            left = LEFT.search(utterance)
+            if left:
+                self.left = int(left.group(1))
+                if COSTS.match(utterance):
+                    self.descriptions.append((now, self.left))
         return found
+
+    def read_afresh(self):
+        """Before the focus moves: waits until the reader would say no description it heard before
+        the points left changed."""
+        if not self.keeps_descriptions:
+            return
+        stale = [heard for heard, left in self.descriptions if left != self.left]
+        if stale:
+            until(lambda: time.monotonic() > max(stale) + DESCRIPTIONS_KEPT + 0.2,
+                  "the reader to let go of the descriptions it read")
+        self.descriptions = [(heard, left) for heard, left in self.descriptions
+                             if time.monotonic() <= heard + DESCRIPTIONS_KEPT + 0.2]
 
     def wait_for(self, utterance):
         """Skips ahead to an utterance; for the start, before the program is up."""
@@ -164,35 +207,61 @@ class HeardTest(unittest.TestCase):
         self.stderr = tempfile.TemporaryFile("w+")
         self.addCleanup(self.stderr.close)
         self.program = subprocess.Popen([PROGRAM], cwd=self.home.name, env=env, stderr=self.stderr)
-        self.verbatim = None
+        self.version = None
         self.addCleanup(stop, self.program)
 
-    def announces_verbatim(self):
-        """Whether the program's texts reach the reader as the toolkit's own announcements (Qt 6.8
-        and later, as the program's toolkit tells the bus), which Orca says as they come
-        (scripts/default.py, on_announcement). Orca says the notices that take their place on older
-        Qt as objects, their name followed by a pause, which the speech here writes as a full
-        stop."""
-        if self.verbatim is None:
+    def toolkit(self):
+        """The program's toolkit version, as it tells the bus: (major, minor)."""
+        if self.version is None:
             def version():
                 for app in pyatspi.Registry.getDesktop(0):
                     if app is not None and app.get_process_id() == self.program.pid:
                         return app.get_toolkit_version()
                 return None
-            major, minor = (int(part) for part in until(version, "the program's toolkit").split(".")[:2])
-            self.verbatim = (major, minor) >= (6, 8)
-        return self.verbatim
+            self.version = tuple(int(part) for part in until(version, "the program's toolkit").split(".")[:2])
+        return self.version
+
+    def announces_verbatim(self):
+        """Whether the program's texts reach the reader as the toolkit's own announcements (Qt 6.8
+        and later), which Orca says as they come (scripts/default.py, on_announcement). Orca says the
+        notices that take their place on older Qt as objects, their name followed by a pause, which
+        the speech here writes as a full stop."""
+        return self.toolkit() >= (6, 8)
+
+    def list_focused(self, count, item):
+        """A list taking the focus, with the item it is on. From Qt 6.5 a list tells the reader which
+        of its items are selected (atspiadaptor.cpp, selectionInterface), and Orca then takes the
+        focus to be on the first of them and reads that item alone (scripts/default.py,
+        on_focused_changed; onFocusedChanged in Orca 43). Before, it reads the list."""
+        return item if self.toolkit() >= (6, 5) else f"List with {count} items."
 
     def hears(self, *utterances):
         """Exactly these next utterances, and nothing in between."""
         expected = [utterance[:-1] if self.announces_verbatim() and ANNOUNCED.match(utterance)
                     and utterance.endswith(".") else utterance for utterance in utterances]
+        for since, names in ROLE_AT_END.items():
+            if self.listener.version >= since:
+                for said, instead in names:
+                    expected = [said.sub(instead, utterance) for utterance in expected]
         self.assertEqual(self.listener.next(len(utterances)), expected)
 
     def press(self, key):
         """One key. Orca stops what it is saying at the next key: the caller hears out what this one
         caused before it presses another."""
+        if key in ("Tab", "shift+Tab"):
+            self.listener.read_afresh()
         xdotool("key", key)
+
+    def rank_focused(self, side, rank, left):
+        """A rank list taking the focus: the reader's words for it, then the program's, the rank and
+        the points left. On a drop-down list with a label, Orca 43 says the label alone and the role
+        (formatting.py, ROLE_COMBO_BOX, labelOrName). Orca 48 says the label and the name, then the
+        role and the value (speech_generator.py, _generate_combo_box; generator.py,
+        _generate_accessible_label_and_name), and Qt names a drop-down list by its chosen item on
+        Linux, as both releases do (complexwidgets.cpp, QAccessibleComboBox::text)."""
+        read = (f"{side} Side rank {rank} combo box {rank}" if self.listener.version >= 48
+                else f"{side} Side rank combo box.")
+        self.hears(read, f"{rank}. Points left: {left}.")
 
     def tab_over_sliders(self, count):
         """Moves on over sliders, each read as the player hears it on focus."""
@@ -279,7 +348,7 @@ class HeardTest(unittest.TestCase):
         # The rank list: its rank and the points left on focus; each new rank with the new points
         # left, negative too.
         self.press("Tab")
-        heard("Light Side rank combo box.", "Jedi Master (100). Points left: 91.")
+        self.rank_focused("Light", "Jedi Master (100)", 91)
         self.press("Home")
         heard("Initiate (5). Points left: -4.")
         self.press("Down")
@@ -287,16 +356,16 @@ class HeardTest(unittest.TestCase):
         # A rank chosen in the drop-down list: the reader reads the list again as the focus
         # returns, and the new rank follows.
         self.press("alt+Down")
-        heard("List with 7 items.")
+        heard(self.list_focused(7, "Padawan (10)"))
         self.press("Down")
         heard("Jedi (20)")
         self.press("Return")
-        heard("Light Side rank combo box.", "Jedi (20). Points left: 11.")
+        self.rank_focused("Light", "Jedi (20)", 11)
         # The same with the mouse.
         self.click(RANK_LIST)
-        heard("List with 7 items.")
+        heard(self.list_focused(7, "Jedi (20)"))
         self.click_on_screen(self.list_item("Jedi Knight (75)"))
-        heard("Light Side rank combo box.", "Jedi Knight (75). Points left: 66.")
+        self.rank_focused("Light", "Jedi Knight (75)", 66)
 
         # Dark Side and back.
         self.press("Tab")
@@ -352,7 +421,7 @@ class HeardTest(unittest.TestCase):
         heard("Light Side Force Jump slider 1.", f"{JUMP_COSTS} Points left: 75.")
         self.fill_side("Light", 75)
         self.press("Tab")
-        heard("Light Side rank combo box.", "Jedi Knight (75). Points left: -91.")
+        self.rank_focused("Light", "Jedi Knight (75)", -91)
         for button in ("Create binds", "Light Side", "Dark Side"):
             self.press("Tab")
             heard(f"{button} push button.")
@@ -384,7 +453,7 @@ class HeardTest(unittest.TestCase):
         self.press("Tab")
         heard("Dark Side Saber Throw slider 0.", f"{THROW_COSTS} Points left: -34.")
         self.press("Tab")
-        heard("Dark Side rank combo box.", "Jedi Master (100). Points left: -34.")
+        self.rank_focused("Dark", "Jedi Master (100)", -34)
         for button in ("Exit", "About", "Create binds", "Light Side", "Dark Side", "Reset all"):
             self.press("Tab")
             heard(f"{button} push button.")
