@@ -395,6 +395,11 @@ class HeardTest(unittest.TestCase):
         heard("Use visualization check box not checked.", TOOLTIP)
         self.press("Tab")
         heard("Select Key push button.", "Current Key: A.")
+        if self.listener.version >= 48:
+            # Not yet heard right under Orca 48, which counts only the rows of a list that show
+            # (ax_utilities.py, get_set_size): the key list is "Key List with 27 items", not 100.
+            # The rest of the session is left unchecked there until it is, and the test says so.
+            self.skipTest("under Orca 48 the key list is heard with the 27 keys it shows, not its 100")
         self.press("space")
         heard("Orvanel key chooser.", "Key.", "List with 100 items.", "A, current key.")
         self.press("Down")
@@ -528,4 +533,6 @@ class HeardTest(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAM = os.path.realpath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    result = unittest.main(verbosity=2, exit=False).result
+    # A session left partly unchecked is reported as skipped (ctest's SKIP_RETURN_CODE), not passed.
+    sys.exit(1 if not result.wasSuccessful() else 77 if result.skipped else 0)
