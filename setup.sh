@@ -115,6 +115,11 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 build_web() {
     ORVANEL_QT_WEB=$(packaging/web/build-qt)
     export ORVANEL_QT_WEB
+    # The build keeps the Qt it first found: after a change to Qt's build, it is made anew.
+    if [[ -f build-wasm/CMakeCache.txt ]] &&
+        ! grep -qxF "Qt6_DIR:PATH=$ORVANEL_QT_WEB/lib/cmake/Qt6" build-wasm/CMakeCache.txt; then
+        rm -rf build-wasm
+    fi
     cmake --preset web
     cmake --build --preset web
     rm -rf build-web

@@ -25,5 +25,18 @@ list(APPEND CMAKE_FIND_ROOT_PATH ${ORVANEL_QT_WEB})
 # A program's build: the functions that Qt's own toolchain file gives Qt's CMake files.
 if(ORVANEL_QT_WEB)
     include(${ORVANEL_QT_WEB}/lib/cmake/Qt6/QtPublicWasmToolchainHelpers.cmake)
+    # Qt's own asks emcc for its version by a path made "native", which on Unix puts a backslash
+    # before a space, so that no program builds in a folder whose path has one: the same question,
+    # with the path as it is.
+    function(__qt_internal_query_emsdk_version emroot_path is_fatal out_var)
+        set(emcc "$ENV{EMSDK}/${emroot_path}/emcc")
+        execute_process(COMMAND "${emcc}" --version OUTPUT_VARIABLE output OUTPUT_STRIP_TRAILING_WHITESPACE
+            ERROR_VARIABLE error)
+        string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" version "${output}")
+        if(NOT version AND is_fatal)
+            message(FATAL_ERROR "Couldn't determine Emscripten version from running ${emcc} --version. Error: ${error}")
+        endif()
+        set(${out_var} "${version}" PARENT_SCOPE)
+    endfunction()
 endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVANEL_QT_WEB)
