@@ -96,7 +96,10 @@ test)
     if [[ " ${rounds[*]} " == *" web "* ]]; then
         # Node.js from Debian comes without npm, which is a package of its own there.
         command -v npm >/dev/null || install_missing npm
-        npm ci --prefix tests/support --ignore-scripts --no-audit --no-fund --loglevel=error
+        # npm trusts the machine's own certificate store, as apt does, where it has one.
+        cafile=()
+        [[ -f /etc/ssl/certs/ca-certificates.crt ]] && cafile=(--cafile /etc/ssl/certs/ca-certificates.crt)
+        npm ci --prefix tests/support --ignore-scripts --no-audit --no-fund --loglevel=error "${cafile[@]}"
     fi
     ;;
 windows) install_missing "${build_packages[@]}" "${windows_packages[@]}" ;;
