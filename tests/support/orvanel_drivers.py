@@ -576,18 +576,23 @@ class WinePrefix:
     def run(self, *args):
         return subprocess.run([WINE, *map(str, args)], env=self.env, capture_output=True, text=True, timeout=120)
 
-    def set_value(self, key, name, kind, data):
-        """A registry value written with the system's own reg tool. The tool has been seen to fail
-        once in a freshly copied prefix, with nothing on its error output: what it reported is
-        printed and it is run once more."""
+    def run_to_success(self, *args):
+        """A Windows program run to its end with status 0. The first programs started in a freshly
+        copied prefix have been seen to fail at times with status 1 and nothing on their error
+        output (the system's reg tool; a program that does nothing): what it reported is printed
+        and it is run once more."""
         for _ in range(2):
-            result = self.run("reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f")
+            result = self.run(*args)
             if result.returncode == 0:
-                return
-            failure = (f"reg add {key} /v {name}: status {result.returncode}, output {result.stdout!r},"
+                return result
+            failure = (f"{' '.join(map(str, args))}: status {result.returncode}, output {result.stdout!r},"
                        f" errors {result.stderr!r}")
             print(failure, file=sys.stderr)
         raise AssertionError(failure)
+
+    def set_value(self, key, name, kind, data):
+        """A registry value written with the system's own reg tool."""
+        self.run_to_success("reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f")
 
     def set_display_scale(self, scale):
         """The display scale that the programs started next see, as a player sets it in Windows'

@@ -133,8 +133,7 @@ class Planted(unittest.TestCase):
         stand_ins(dlls, folder)
         bare = bare_program(static, folder)
         self.prefix.env["WINEDLLOVERRIDES"] = overrides(dlls)
-        result = self.prefix.run(bare)
-        self.assertEqual(result.returncode, 0, result.stderr)
+        self.prefix.run_to_success(bare)
         self.prefix.wait()
         own = {marker.removesuffix(".loaded").lower() for marker in self.markers(folder)}
         self.wine_own |= own
