@@ -152,6 +152,7 @@ private slots:
     void changes_heard();
     void heard_as_a_status_message();
     void key_told_with_its_controls();
+    void key_list_read_whole();
     void dialogs_to_a_reader();
     void events_bounded_data();
     void events_bounded();
@@ -390,6 +391,52 @@ void TestAccessibility::key_told_with_its_controls()
     QCOMPARE(Form3->focusWidget(), ok);
     Form3->show();
     QCOMPARE(Form3->focusWidget(), list);
+}
+
+// The key list is read with all its keys, not only the ones it shows: its rows, each named by its
+// key, the one it is on and, where the toolkit passes them to the reader (6.8 on Linux), how many
+// there are and the place of each, which a reader would otherwise count among the rows shown.
+void TestAccessibility::key_list_read_whole()
+{
+    auto *list = control<QListWidget>(Form3, "ListBox1");
+    Form3->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form3, patience));
+    list->setCurrentRow(3);
+    QAccessibleInterface *face = interface(list);
+    QCOMPARE(face->role(), QAccessible::List);
+    QCOMPARE(face->childCount(), 100);
+    QAccessibleInterface *row = face->child(3);
+    QAccessibleInterface *last = face->child(99);
+    QCOMPARE(last->role(), QAccessible::ListItem);
+    QCOMPARE(last->text(QAccessible::Name), list->item(99)->text());
+    QCOMPARE(last->parent(), face);
+    QCOMPARE(face->indexOfChild(last), 99);
+    QVERIFY(last->state().invisible);
+    QVERIFY(!row->state().invisible);
+    QVERIFY(row->state().selected);
+    QCOMPARE(face->focusChild(), row);
+    QCOMPARE(face->childAt(row->rect().center().x(), row->rect().center().y()), row);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && defined(Q_OS_LINUX)
+    const auto attributes = [](QAccessibleInterface *of) {
+        return of->attributesInterface()->attributeValue(QAccessible::Attribute::Custom).value<QHash<QString, QString>>();
+    };
+    QCOMPARE(attributes(face).value("setsize"), QString("100"));
+    QCOMPARE(attributes(last).value("setsize"), QString("100"));
+    QCOMPARE(attributes(last).value("posinset"), QString("100"));
+    QCOMPARE(attributes(row).value("posinset"), QString("4"));
+    // A reader picks a row as the keys do: the list moves there, and that row alone is chosen.
+    QAccessibleSelectionInterface *selection = face->selectionInterface();
+    QCOMPARE(selection->selectedItems(), QList<QAccessibleInterface *>({ row }));
+    QVERIFY(selection->select(last));
+    QCOMPARE(list->currentRow(), 99);
+    QCOMPARE(selection->selectedItems(), QList<QAccessibleInterface *>({ last }));
+    QVERIFY(!selection->unselect(last));
+    QVERIFY(!selection->clear());
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>({ list->item(99) }));
+    row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(list->currentRow(), 3);
+    QVERIFY(row->state().selected && !last->state().selected);
+#endif
 }
 
 // A reader says the text of a dialog's labels as it opens, and only a dialog's: the About window's

@@ -1,5 +1,6 @@
 #include "Unit3.h"
 
+#include "accessible.h"
 #include "announcer.h"
 #include "application.h"
 #include "model/keys.h"
@@ -59,6 +60,7 @@ TForm3::TForm3(QWidget *parent)
         | Qt::WindowCloseButtonHint);
 
     auto *list = new TKeyList(surface());
+    present_list(list);
     ListBox1 = list;
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setAccessibleName(QStringLiteral("Key"));

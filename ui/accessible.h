@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QListView;
 class QObject;
 class QSlider;
 class QWidget;
@@ -16,6 +17,10 @@ class QWidget;
 // hears its level ("1"), not a share of its range. Call it before anything else is set on the
 // slider.
 void describe_slider(QSlider *slider, std::function<QString()> description);
+
+// A list of one column, a row of which is always chosen: the reader hears how many rows it holds,
+// not only how many show. Call it before anything else is set on the list.
+void present_list(QListView *list);
 
 // One of the program's windows. Call it first, as the window is made, before anything is set on it.
 void present_window(QWidget *window);

@@ -22,6 +22,7 @@ PROGRAM = None  # set from the command line
 VERSION = os.environ.get("ORVANEL_VERSION")  # the program's, as its About window shows it
 
 SLIDER_FOCUS = re.compile(r"^Light Side [A-Za-z ]+ slider \d\.$")
+KEY_SHOWN = re.compile(r"^Current Key: (.+)\.$")
 COSTS = re.compile(r"^Level 1 costs \d+, level 2 costs \d+ more, level 3 costs \d+ more\. Points left: -?\d+\.$")
 TOOLTIP = "Visualize the selected force power by turning FPS on/off."
 JUMP_COSTS = "Level 1 costs 0, level 2 costs 2 more, level 3 costs 6 more."
@@ -57,6 +58,9 @@ TOOLKIT_WARNINGS = [
     # ends by asking for the character at the end of the text, one past the cursor's last place
     # (qaccessiblewidgets.cpp, qtextcursor.cpp).
     re.compile(r"^QTextCursor::setPosition: Position '\d+' out of range$"),
+    # Orca 48 asks for the events of windows being destroyed, which Qt's bridge has none of; from
+    # 6.8 it says so (atspiadaptor.cpp, setBitFlag).
+    re.compile(r'^qt\.accessibility\.atspi: Subscription string not handled: "Window:Destroy:"$'),
 ]
 
 
@@ -137,7 +141,9 @@ class Listener:
         self.orca = subprocess.Popen(["orca"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.heard = 0  # utterances already checked
         self.left = None  # the points left last heard
-        self.descriptions = []  # when a slider's description was heard, and the points left it said
+        # When a description was heard, and what it said that can change: the points left of a
+        # slider's, the key of the key button's.
+        self.descriptions = []
         self.wait_for("Screen reader on.")
         self.version = reader_version()
         self.keeps_descriptions = self.version >= 48
@@ -161,20 +167,30 @@ class Listener:
             if left:
                 self.left = int(left.group(1))
                 if COSTS.match(utterance):
-                    self.descriptions.append((now, self.left))
+                    self.descriptions.append((now, ("points", self.left)))
+            key = KEY_SHOWN.match(utterance)
+            if key:
+                self.descriptions.append((now, ("key", key.group(1))))
         return found
 
-    def read_afresh(self):
+    def read_afresh(self, key=None):
         """Before the focus moves: waits until the reader would say no description it heard before
-        the points left changed."""
+        the points left changed, or before the key changed to the one given."""
         if not self.keeps_descriptions:
             return
-        stale = [heard for heard, left in self.descriptions if left != self.left]
+        now_said = {"points": self.left, "key": key}
+        stale = [heard for heard, (kind, said) in self.descriptions
+                 if now_said[kind] is not None and said != now_said[kind]]
         if stale:
             until(lambda: time.monotonic() > max(stale) + DESCRIPTIONS_KEPT + 0.2,
                   "the reader to let go of the descriptions it read")
-        self.descriptions = [(heard, left) for heard, left in self.descriptions
+        self.descriptions = [(heard, said) for heard, said in self.descriptions
                              if time.monotonic() <= heard + DESCRIPTIONS_KEPT + 0.2]
+
+    def skip_if(self, utterance):
+        """Skips the next utterance, once there is one, where it is this one."""
+        if until(lambda: self.utterances()[self.heard:], f"an utterance after {self.utterances()[-3:]}")[0] == utterance:
+            self.heard += 1
 
     def wait_for(self, utterance):
         """Skips ahead to an utterance; for the start, before the program is up."""
@@ -203,7 +219,8 @@ class HeardTest(unittest.TestCase):
         self.addCleanup(self.listener.close)
         self.home = tempfile.TemporaryDirectory()
         self.addCleanup(self.home.cleanup)
-        env = dict(os.environ, HOME=self.home.name, LC_ALL="C")
+        # The C locale, in the UTF-8 that Qt switches the C locale to, and from 6.8 says so.
+        env = dict(os.environ, HOME=self.home.name, LC_ALL="C.UTF-8")
         self.stderr = tempfile.TemporaryFile("w+")
         self.addCleanup(self.stderr.close)
         self.program = subprocess.Popen([PROGRAM], cwd=self.home.name, env=env, stderr=self.stderr)
@@ -251,6 +268,31 @@ class HeardTest(unittest.TestCase):
         if key in ("Tab", "shift+Tab"):
             self.listener.read_afresh()
         xdotool("key", key)
+
+    def close_with_keys(self, window, *focused):
+        """Alt+F4 on a window: the reader says the window it leaves, then the control with the focus
+        there. Orca 48 looks for the active window as it takes each key (input_event_manager.py,
+        process_keyboard_event), and by the time it takes F4, or Alt where both come at once, the
+        window manager has closed the window: it says the name of the window left there, and stops
+        it at once as it takes the key (input_event.py, KeyboardEvent._present). When the window
+        left tells it that it is active, it says nothing, as it holds it active already
+        (scripts/default.py, on_window_activated). The speech here has written the name down by
+        then, or not, as a player may hear its start or nothing of it. Orca 43 says it whole."""
+        self.press("alt+F4")
+        if self.listener.version >= 48:
+            self.listener.skip_if(window)
+            self.hears(*focused)
+        else:
+            self.hears(window, *focused)
+
+    def key_list_focused(self, row, said):
+        """The key chooser's list taking the focus on a row, then what the program says of it. Before
+        Qt 6.5, Orca reads the list: its name, then its role with its rows. From 6.5, it takes the
+        focus to be on the selected row (list_focused), and Orca 48 says the list it enters there,
+        its name and rows in one, then the row (speech_generator.py, _generate_new_ancestors and
+        _generate_list)."""
+        read = ["Key List with 100 items", f"{row}."] if self.toolkit() >= (6, 5) else ["Key.", "List with 100 items."]
+        self.hears(*read, said)
 
     def rank_focused(self, side, rank, left):
         """A rank list taking the focus: the reader's words for it, then the program's, the rank and
@@ -395,17 +437,15 @@ class HeardTest(unittest.TestCase):
         heard("Use visualization check box not checked.", TOOLTIP)
         self.press("Tab")
         heard("Select Key push button.", "Current Key: A.")
-        if self.listener.version >= 48:
-            # Not yet heard right under Orca 48, which counts only the rows of a list that show
-            # (ax_utilities.py, get_set_size): the key list is "Key List with 27 items", not 100.
-            # The rest of the session is left unchecked there until it is, and the test says so.
-            self.skipTest("under Orca 48 the key list is heard with the 27 keys it shows, not its 100")
         self.press("space")
-        heard("Orvanel key chooser.", "Key.", "List with 100 items.", "A, current key.")
+        heard("Orvanel key chooser.")
+        self.key_list_focused("A", "A, current key.")
         self.press("Down")
         heard("B.")
         self.press("Tab")
         heard("Ok push button.")
+        # "Ok" binds B, and the focus goes back to the key button, whose description now says so.
+        self.listener.read_afresh(key="B")
         self.press("space")
         heard("Orvanel.", "Select Key push button.", "Current Key: B.")
 
@@ -417,8 +457,7 @@ class HeardTest(unittest.TestCase):
         self.press("space")
         heard(f"About Orvanel dialog Version {VERSION}, by its developers Free software under the MIT License. "
               "It comes with no warranty.", "Close push button.")
-        self.press("alt+F4")
-        heard("Orvanel.", "About push button.")
+        self.close_with_keys("Orvanel.", "About push button.")
 
         # Both sides filled to full through every slider: each heard as it is reached and as it goes
         # to level 3, down to deep below the budget.
@@ -489,7 +528,8 @@ class HeardTest(unittest.TestCase):
         self.press("Tab")
         heard("Select Key push button.", "Current Key: B.")
         self.press("space")
-        heard("Orvanel key chooser.", "Key.", "List with 100 items.", "B, current key.")
+        heard("Orvanel key chooser.")
+        self.key_list_focused("B", "B, current key.")
         self.press("Down")
         heard("C.")
         self.press("Down")
@@ -497,13 +537,12 @@ class HeardTest(unittest.TestCase):
         self.press("Tab")
         heard("Ok push button.")
         self.press("shift+Tab")
-        heard("Key.", "List with 100 items.", "D, current key B.")
-        self.press("alt+F4")
-        heard("Orvanel.", "Select Key push button.", "Current Key: B.")
+        self.key_list_focused("D", "D, current key B.")
+        self.close_with_keys("Orvanel.", "Select Key push button.", "Current Key: B.")
         self.press("space")
-        heard("Orvanel key chooser.", "Key.", "List with 100 items.", "D, current key B.")
-        self.press("alt+F4")
-        heard("Orvanel.", "Select Key push button.", "Current Key: B.")
+        heard("Orvanel key chooser.")
+        self.key_list_focused("D", "D, current key B.")
+        self.close_with_keys("Orvanel.", "Select Key push button.", "Current Key: B.")
 
         # Nothing more was said in between; the last moves show that nothing came late. "Exit" ends
         # the program as usual.
