@@ -23,6 +23,10 @@ const BUTTONS = {
 };
 const MAIN_LINK = [790, 582];
 const SCRIPT_BOX = [236, 84];
+// The script box's rectangle (left, top, width, height) in its window, and a place in it below
+// its text's last line, at its right: a click there puts the cursor at the text's end.
+const SCRIPT_BOX_AREA = [32, 24, 409, 121];
+const SCRIPT_END = [400, 135];
 const KEY_LIST = [104, 196];
 const KEY_OK = [104, 396];
 const ABOUT_LINK = [150, 118];
@@ -184,6 +188,32 @@ export class Page {
 
     async press(name) {
         await this.click(this.main, BUTTONS[name]);
+    }
+
+    // A click with the player's own mouse, through the X server (button 2: the middle one).
+    async xClick(window, place, button = 1) {
+        await this.browser.xClick(...this.at(window, place), button);
+    }
+
+    // Into the script box with the player's own mouse, past the end of its text, where the keys
+    // then go.
+    async xClickScriptEnd(window, button = 1) {
+        await this.xClick(window, SCRIPT_END, button);
+    }
+
+    // The script box's text, read back from the picture once it reads `wanted` (a regular expression).
+    async scriptBoxText(window, wanted) {
+        let text;
+        try {
+            return await until(async () => {
+                text = flat(this.readControl(window, SCRIPT_BOX_AREA, await this.picture()));
+                return wanted.test(text) && text;
+            }, `${wanted} in the script box`);
+        } catch (error) {
+            await this.picture("script box as it was");
+            error.message += `; it read ${JSON.stringify(text)}`;
+            throw error;
+        }
     }
 
     async moveSlider(slot, notches) {

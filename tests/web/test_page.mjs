@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { VIEWPORT, launch, serve, until } from "../support/browsers.mjs";
+import { VIEWPORT, emptySelections, launch, offer, serve, until } from "../support/browsers.mjs";
 import { ABOUT_WINDOW, KEY_CHOOSER, MAIN_WINDOW, Page, SCRIPT_WINDOW, core, flat } from "./page.mjs";
 
 const kind = process.env.ORVANEL_BROWSER;
@@ -131,6 +131,38 @@ test("a box is modal: a click on the main window behind it is not taken, and Ent
     assert.deepEqual([still.x, still.y, still.text], [box.x, box.y, box.text]);
     assert.equal(await p.answerBox(still), flat(core("Lr0 L1=3", "A").warnings[0]));
     await p.window(SCRIPT_WINDOW, "script window");
+});
+
+test("a paste into the script box with the player's own keys and mouse: nothing copied pastes nothing, a copied text is pasted, and the program goes on", { timeout: TIMEOUT }, async (t) => {
+    // The keys and mouse of the X server the browser runs in, as a player's reach it: a browser
+    // pastes on those, not on a driver's keys.
+    const p = await session(t);
+    await p.press("Create binds");
+    const written = await p.copyScript();
+    assert.equal(written, core("", "A").script);
+    const script = await p.window(SCRIPT_WINDOW, "script window");
+    await p.xClickScriptEnd(script);
+    // Ctrl+V with nothing copied; what is typed after it shows once the paste has been handled.
+    emptySelections();
+    p.browser.xKeys("ctrl+v");
+    p.browser.xType(" one");
+    await p.scriptBoxText(script, /vstr fstn one$/);
+    await offer(" two");
+    p.browser.xKeys("ctrl+v");
+    await p.scriptBoxText(script, /vstr fstn one two$/);
+    // A middle click, with nothing selected and then with a text selected elsewhere: Firefox
+    // pastes the screen's selection, as the desktop does; Chromium and WebKit paste it only into
+    // a page's own text fields, which the program has none of.
+    emptySelections();
+    await p.xClickScriptEnd(script, 2);
+    await offer(" three", "primary");
+    await p.xClickScriptEnd(script, 2);
+    p.browser.xType(" four");
+    const pasted = ` one two${kind === "firefox" ? " three" : ""} four`;
+    await p.scriptBoxText(script, new RegExp(`vstr fstn${pasted}$`));
+    assert.equal(await p.copyScript(), written + pasted);
+    await p.press("Exit");
+    assert.doesNotMatch(await p.ended("after Exit"), /stopped|error/i);
 });
 
 test("the links open the distributor's address in a new tab, and the page stays", { timeout: TIMEOUT }, async (t) => {
