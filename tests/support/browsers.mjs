@@ -259,6 +259,19 @@ class PuppeteerBrowser extends Browser {
         await this.page.keyboard.up("Control");
     }
 
+    // What Chromium makes of the page as an app to install: what keeps it from being installable
+    // (nothing, for an installable page), and its web app manifest as Chromium reads it.
+    async installability() {
+        const session = await this.page.createCDPSession();
+        try {
+            const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+            const { errors, manifest } = await session.send("Page.getAppManifest");
+            return { faults: installabilityErrors.map((fault) => fault.errorId), manifestErrors: errors, manifest };
+        } finally {
+            await session.detach();
+        }
+    }
+
     // The addresses of the open tabs, the page's first: the address each was asked to open, as its
     // address bar shows it, also where it could not be loaded (no site but 127.0.0.1 is reached).
     async tabs() {
@@ -465,6 +478,11 @@ export function crop(picture, { x, y, width, height }, scale = 1) {
         }
     }
     return out;
+}
+
+// A PNG file's picture, decoded.
+export function readPng(bytes) {
+    return PNG.sync.read(bytes);
 }
 
 export function savePicture(picture, file) {

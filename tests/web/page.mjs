@@ -102,7 +102,12 @@ export class Page {
 
     async open(url) {
         await this.browser.open(url);
-        this.main = await until(async () => this.find(MAIN_WINDOW, await this.picture()), "the main window");
+        try {
+            this.main = await until(async () => this.find(MAIN_WINDOW, await this.picture()), "the main window");
+        } catch (error) {
+            await this.picture("no main window");
+            throw error;
+        }
         // The title bar's colour of the window that has the keyboard, as the main window has it at first.
         this.activeTitle = at(this.last, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
     }

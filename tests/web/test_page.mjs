@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { VIEWPORT, emptySelections, launch, offer, serve, until } from "../support/browsers.mjs";
+import { VIEWPORT, emptySelections, launch, offer, readPng, serve, until } from "../support/browsers.mjs";
 import { ABOUT_WINDOW, KEY_CHOOSER, MAIN_WINDOW, Page, SCRIPT_WINDOW, core, flat } from "./page.mjs";
 
 const kind = process.env.ORVANEL_BROWSER;
@@ -33,12 +33,12 @@ function atPlace(found, design) {
     assert.ok(off.every((d) => d <= 1), `at ${JSON.stringify(found)}, designed at ${JSON.stringify(design)}`);
 }
 
-async function session(t) {
+async function session(t, url = server.url) {
     const browser = await launch(kind);
     t.after(() => browser.close());
     const page = new Page(browser, t.name.replace(/[^a-z0-9]+/gi, "-").slice(0, 40), PICTURES);
     const started = Date.now();
-    await page.open(server.url);
+    await page.open(url);
     t.diagnostic(`${kind}: the main window painted ${Date.now() - started} ms after the page was asked for`);
     return page;
 }
@@ -188,4 +188,46 @@ test("Exit and the main window's close box end the program, and the page offers 
     await p.mainText(/Points left: 100/);
     await p.closeMain();
     await p.ended("after the close box");
+});
+
+test("the page installs as an app: Chromium finds nothing against it, names it, starts and scopes it at the page and draws it with the page's icons; loaded once, it starts with its host gone", {
+    timeout: TIMEOUT, skip: kind !== "chromium" && "only Chromium tells its driver whether a page installs",
+}, async (t) => {
+    // A host of its own, which goes away.
+    const host = await serve(process.env.ORVANEL_PAGE);
+    t.after(() => host.close());
+    const p = await session(t, host.url);
+    let app;
+    try {
+        await until(async () => (app = await p.browser.installability()).faults.length === 0, "Chromium to find the page installable", 30_000);
+    } catch (error) {
+        error.message += `; it found ${JSON.stringify(app?.faults)}`;
+        throw error;
+    }
+    assert.deepEqual(app.manifestErrors, []);
+    const { manifest } = app;
+    assert.deepEqual([manifest.name, manifest.display, manifest.startUrl, manifest.scope, manifest.id],
+        ["Orvanel", "kStandalone", host.url, host.url, host.url]);
+    // Each icon is the page's own, of the type and size it is listed with.
+    assert.ok(manifest.icons.length > 0);
+    for (const icon of manifest.icons) {
+        assert.ok(icon.url.startsWith(host.url), icon.url);
+        const response = await fetch(icon.url);
+        assert.equal(response.status, 200, icon.url);
+        assert.equal(response.headers.get("content-type"), icon.type, icon.url);
+        const body = Buffer.from(await response.arrayBuffer());
+        if (icon.type === "image/png") {
+            const { width, height } = readPng(body);
+            assert.equal(`${width}x${height}`, icon.sizes, icon.url);
+        } else {
+            // A drawing, for any size.
+            assert.deepEqual([icon.type, icon.sizes], ["image/svg+xml", "0x0"]);
+            assert.match(body.toString("utf8"), /<svg\b/);
+        }
+    }
+    // Once its worker keeps the page's files, the page starts with no host to ask.
+    assert.equal(await p.browser.run("navigator.serviceWorker.ready.then((worker) => Boolean(worker.active))"), true);
+    await host.close();
+    await p.open(host.url);
+    await p.mainText(/Points left: 100/);
 });
