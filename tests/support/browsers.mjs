@@ -174,6 +174,12 @@ class Browser {
     }
 
     async close() {
+        // The X pointer is put away in the screen's corner, outside every browser's window, so
+        // that it hovers over nothing of the next session's page.
+        if (this.onScreen) {
+            const [width, height] = execFileSync("xdotool", ["getdisplaygeometry"]).toString().trim().split(/\s+/).map(Number);
+            xdotool("mousemove", width - 1, height - 1);
+        }
         try {
             await bounded(this.quit(), 20_000, "the browser to close");
         } finally {
