@@ -219,6 +219,10 @@ class PuppeteerBrowser extends Browser {
         driver.browser = browser;
         driver.process = browser.process();
         driver.page = (await browser.pages())[0] ?? (await browser.newPage());
+        // What the page says on its console, for a failure's report.
+        driver.said = [];
+        driver.page.on("console", (message) => driver.said.push(`${message.type()}: ${message.text()}`));
+        driver.page.on("pageerror", (error) => driver.said.push(`error: ${error.message}`));
         await driver.page.setViewport(VIEWPORT);
         return driver;
     }

@@ -88,6 +88,18 @@ function titleBar(picture, x, top, width) {
     return { border, titleBottom: bottom, client: { x: x + border, y: bottom + border } };
 }
 
+// Where the page stands, for a failure's report: its own state, its screen's size, and each
+// canvas's size and WebGL context.
+const PAGE_STATE = `JSON.stringify({
+    state: document.body.dataset.state,
+    reason: document.getElementById("reason").textContent,
+    screen: [innerWidth, innerHeight, document.getElementById("screen")?.clientWidth, document.getElementById("screen")?.clientHeight],
+    canvases: [...document.querySelectorAll("canvas")].map((canvas) => {
+        const context = canvas.getContext("webgl2") ?? canvas.getContext("webgl");
+        return [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight, context ? (context.isContextLost() ? "lost" : "webgl") : "none"];
+    }),
+})`;
+
 export class Page {
     // browser: one of tests/support/browsers.mjs; name and pictures: for the pictures kept of
     // what was seen, in that folder.
@@ -106,6 +118,9 @@ export class Page {
             this.main = await until(async () => this.find(MAIN_WINDOW, await this.picture()), "the main window");
         } catch (error) {
             await this.picture("no main window");
+            error.message += `; the page: ${await this.browser.run(PAGE_STATE).catch((failure) => failure.message)}`;
+            const said = (this.browser.said ?? []).filter((line) => !/GL Driver Message/.test(line)).slice(-20);
+            if (said.length) error.message += `; its console: ${said.join(" | ")}`;
             throw error;
         }
         // The title bar's colour of the window that has the keyboard, as the main window has it at first.
