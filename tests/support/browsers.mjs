@@ -197,7 +197,12 @@ class PuppeteerBrowser extends Browser {
                 browser: "chrome",
                 executablePath: "/usr/bin/chromium",
                 args: [...(root ? ["--no-sandbox"] : []), "--disable-background-networking", "--disable-component-update",
-                    "--disable-sync", "--no-first-run", "--enable-unsafe-swiftshader", `--window-size=${VIEWPORT.width + 40},${VIEWPORT.height + 200}`],
+                    "--disable-sync", "--no-first-run", "--enable-unsafe-swiftshader",
+                    // The GPU process, which draws WebGL on the processor here, is not ended when
+                    // a busy machine keeps it waiting: its watchdog would end it, and with it the
+                    // page's drawing context, which the toolkit does not make anew.
+                    "--disable-gpu-watchdog",
+                    `--window-size=${VIEWPORT.width + 40},${VIEWPORT.height + 200}`],
             }
             : {
                 browser: "firefox",
@@ -223,6 +228,10 @@ class PuppeteerBrowser extends Browser {
         driver.said = [];
         driver.page.on("console", (message) => driver.said.push(`${message.type()}: ${message.text()}`));
         driver.page.on("pageerror", (error) => driver.said.push(`error: ${error.message}`));
+        // And what the browser says of its GPU process.
+        driver.process?.stderr?.on("data", (data) => {
+            for (const line of data.toString().split("\n")) if (/gpu/i.test(line)) driver.said.push(`browser: ${line.trim()}`);
+        });
         await driver.page.setViewport(VIEWPORT);
         return driver;
     }
