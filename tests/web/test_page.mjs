@@ -170,7 +170,8 @@ test("the links open the distributor's address in a new tab, and the page stays"
     await p.clickLink();
     const tabs = await until(async () => {
         const open = await p.browser.tabs();
-        return open.length === 2 && !open[1].startsWith("about:blank") && open;
+        // A new tab's address is empty, or about:blank, until it starts loading.
+        return open.length === 2 && open[1] && !open[1].startsWith("about:blank") && open;
     }, "a new tab");
     assert.deepEqual(tabs, [server.url, ADDRESS]);
     await p.press("About");
