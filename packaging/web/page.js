@@ -78,6 +78,23 @@
         });
     }
 
+    // A paste hands the toolkit the clipboard's data under the types it lists. WebKit lists none
+    // for a text copied in another program, though it gives the text: such a paste is handed on
+    // as one that lists it, or it would paste nothing.
+    window.addEventListener('paste', (event) => {
+        const data = event.clipboardData;
+        if (!event.isTrusted || !data || data.types.length)
+            return;
+        const text = data.getData('text/plain');
+        if (!text)
+            return;
+        event.stopImmediatePropagation();
+        event.preventDefault();
+        const listed = new DataTransfer();
+        listed.setData('text/plain', text);
+        event.target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: listed, bubbles: true, cancelable: true }));
+    }, true);
+
     // Once loaded, the page works offline: its worker keeps its files. It is registered once the
     // program has started, so that fetching them does not slow the start.
     function keep_offline() {

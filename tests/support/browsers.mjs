@@ -133,7 +133,53 @@ class Browser {
         for (let i = 0; i < notches; i++) await this.wheel(x, y, -120);
     }
 
+    // The player's own mouse and keys, through the X server the browser runs in (XTEST, as
+    // xdotool sends them): what a browser does only on such input, its paste, and not on a
+    // driver's. Places are on the page, as for the driver's input; the page's place on the screen
+    // is found once, where the page sees the X pointer that is moved over it.
+    async xClick(x, y, button = 1) {
+        this.onScreen ??= await this.screenPlace();
+        xdotool("mousemove", this.onScreen.x + x, this.onScreen.y + y);
+        xdotool("click", button);
+    }
+
+    // Keys as xdotool names them ("ctrl+v"), or a text typed.
+    xKeys(...keys) {
+        xdotool("key", "--delay", 20, ...keys);
+    }
+
+    xType(text) {
+        xdotool("type", "--delay", 20, text);
+    }
+
+    async screenPlace() {
+        await this.run("(addEventListener('pointermove', (event) => { window.orvanelPointer = [event.clientX, event.clientY]; },"
+            + " true), true)");
+        // Points of the screen that every browser's page covers, below its bars, in turns: a place
+        // is taken once two points in a row give it, so that a move the page sees late is not
+        // taken for the next one.
+        const points = [[600, 600], [601, 601]];
+        let turn = 0;
+        let previous = null;
+        return until(async () => {
+            const [x, y] = points[turn++ % 2];
+            await this.run("(window.orvanelPointer = null, true)");
+            xdotool("mousemove", x, y);
+            const seen = await until(() => this.run("window.orvanelPointer"), "the page to see the X pointer", 5_000);
+            const place = { x: x - seen[0], y: y - seen[1] };
+            const same = previous && place.x === previous.x && place.y === previous.y;
+            previous = place;
+            return same && place;
+        }, "the page's place on the screen", 30_000);
+    }
+
     async close() {
+        // The X pointer is put away in the screen's corner, outside every browser's window, so
+        // that it hovers over nothing of the next session's page.
+        if (this.onScreen) {
+            const [width, height] = execFileSync("xdotool", ["getdisplaygeometry"]).toString().trim().split(/\s+/).map(Number);
+            xdotool("mousemove", width - 1, height - 1);
+        }
         try {
             await bounded(this.quit(), 20_000, "the browser to close");
         } finally {
@@ -151,7 +197,12 @@ class PuppeteerBrowser extends Browser {
                 browser: "chrome",
                 executablePath: "/usr/bin/chromium",
                 args: [...(root ? ["--no-sandbox"] : []), "--disable-background-networking", "--disable-component-update",
-                    "--disable-sync", "--no-first-run", "--enable-unsafe-swiftshader", `--window-size=${VIEWPORT.width + 40},${VIEWPORT.height + 200}`],
+                    "--disable-sync", "--no-first-run", "--enable-unsafe-swiftshader",
+                    // The GPU process, which draws WebGL on the processor here, is not ended when
+                    // a busy machine keeps it waiting: its watchdog would end it, and with it the
+                    // page's drawing context, which the toolkit does not make anew.
+                    "--disable-gpu-watchdog",
+                    `--window-size=${VIEWPORT.width + 40},${VIEWPORT.height + 200}`],
             }
             : {
                 browser: "firefox",
@@ -173,12 +224,25 @@ class PuppeteerBrowser extends Browser {
         driver.browser = browser;
         driver.process = browser.process();
         driver.page = (await browser.pages())[0] ?? (await browser.newPage());
+        // What the page says on its console, for a failure's report.
+        driver.said = [];
+        driver.page.on("console", (message) => driver.said.push(`${message.type()}: ${message.text()}`));
+        driver.page.on("pageerror", (error) => driver.said.push(`error: ${error.message}`));
+        // And what the browser says of its GPU process.
+        driver.process?.stderr?.on("data", (data) => {
+            for (const line of data.toString().split("\n")) if (/gpu/i.test(line)) driver.said.push(`browser: ${line.trim()}`);
+        });
         await driver.page.setViewport(VIEWPORT);
         return driver;
     }
 
     async open(url) {
         await this.page.goto(url, { waitUntil: "load", timeout: DEADLINE });
+    }
+
+    // The value of an expression in the page.
+    async run(expression) {
+        return this.page.evaluate(expression);
     }
 
     async screenshot() {
@@ -212,6 +276,19 @@ class PuppeteerBrowser extends Browser {
         await this.page.keyboard.down("Control");
         await this.page.keyboard.press(key);
         await this.page.keyboard.up("Control");
+    }
+
+    // What Chromium makes of the page as an app to install: what keeps it from being installable
+    // (nothing, for an installable page), and its web app manifest as Chromium reads it.
+    async installability() {
+        const session = await this.page.createCDPSession();
+        try {
+            const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+            const { errors, manifest } = await session.send("Page.getAppManifest");
+            return { faults: installabilityErrors.map((fault) => fault.errorId), manifestErrors: errors, manifest };
+        } finally {
+            await session.detach();
+        }
     }
 
     // The addresses of the open tabs, the page's first: the address each was asked to open, as its
@@ -303,6 +380,10 @@ class WebKitBrowser extends Browser {
         this.home = await this.driver.getWindowHandle();
     }
 
+    async run(expression) {
+        return this.driver.executeScript(`return ${expression}`);
+    }
+
     async screenshot() {
         return Buffer.from(await this.driver.takeScreenshot(), "base64");
     }
@@ -366,10 +447,11 @@ class WebKitBrowser extends Browser {
     }
 }
 
-// The X clipboard's text, as bytes; empty where it holds none.
-export function clipboard() {
+// The text of an X selection, "clipboard" or "primary" (what is selected on the screen), as
+// bytes; empty where it holds none.
+export function clipboard(selection = "clipboard") {
     try {
-        return execFileSync("xclip", ["-o", "-selection", "clipboard"], { stdio: ["ignore", "pipe", "ignore"], timeout: 10_000 });
+        return execFileSync("xclip", ["-o", "-selection", selection], { stdio: ["ignore", "pipe", "ignore"], timeout: 10_000 });
     } catch {
         return Buffer.alloc(0);
     }
@@ -377,6 +459,32 @@ export function clipboard() {
 
 export function clearClipboard() {
     execFileSync("xclip", ["-i", "-selection", "clipboard", "/dev/null"], { stdio: "ignore", timeout: 10_000 });
+}
+
+// A text on an X selection, as a program that copied or selected it offers it, once it is there.
+export async function offer(text, selection = "clipboard") {
+    execFileSync("xclip", ["-i", "-selection", selection], { input: Buffer.from(text, "latin1"), stdio: ["pipe", "ignore", "ignore"], timeout: 10_000 });
+    await until(() => clipboard(selection).toString("latin1") === text, `${JSON.stringify(text)} on the ${selection} selection`, 10_000);
+}
+
+// Nothing copied and nothing selected on the screen: no program owns the clipboard or the
+// primary selection, as where none has been taken yet, or its owner has ended (the browser's own
+// copy included).
+export function emptySelections() {
+    execFileSync("/usr/bin/python3", ["-c", `
+from Xlib import X, display
+x = display.Display()
+nobody = x.create_resource_object("window", X.NONE)
+atoms = [x.intern_atom(name) for name in ("CLIPBOARD", "PRIMARY")]
+for atom in atoms:
+    nobody.set_selection_owner(atom, X.CurrentTime)
+x.sync()
+assert all(int(getattr(owner, "id", owner)) == X.NONE for owner in map(x.get_selection_owner, atoms))
+`], { stdio: ["ignore", "ignore", "pipe"], timeout: 10_000 });
+}
+
+function xdotool(...args) {
+    execFileSync("xdotool", args.map(String), { stdio: ["ignore", "ignore", "pipe"], timeout: 10_000 });
 }
 
 // A rectangle of a picture (x, y, width, height) as a new picture, grown `scale` times.
@@ -389,6 +497,11 @@ export function crop(picture, { x, y, width, height }, scale = 1) {
         }
     }
     return out;
+}
+
+// A PNG file's picture, decoded.
+export function readPng(bytes) {
+    return PNG.sync.read(bytes);
 }
 
 export function savePicture(picture, file) {

@@ -23,6 +23,10 @@ const BUTTONS = {
 };
 const MAIN_LINK = [790, 582];
 const SCRIPT_BOX = [236, 84];
+// The script box's rectangle (left, top, width, height) in its window, and a place in it below
+// its text's last line, at its right: a click there puts the cursor at the text's end.
+const SCRIPT_BOX_AREA = [32, 24, 409, 121];
+const SCRIPT_END = [400, 135];
 const KEY_LIST = [104, 196];
 const KEY_OK = [104, 396];
 const ABOUT_LINK = [150, 118];
@@ -84,6 +88,18 @@ function titleBar(picture, x, top, width) {
     return { border, titleBottom: bottom, client: { x: x + border, y: bottom + border } };
 }
 
+// Where the page stands, for a failure's report: its own state, its screen's size, and each
+// canvas's size and WebGL context.
+const PAGE_STATE = `JSON.stringify({
+    state: document.body.dataset.state,
+    reason: document.getElementById("reason").textContent,
+    screen: [innerWidth, innerHeight, document.getElementById("screen")?.clientWidth, document.getElementById("screen")?.clientHeight],
+    canvases: [...document.querySelectorAll("canvas")].map((canvas) => {
+        const context = canvas.getContext("webgl2") ?? canvas.getContext("webgl");
+        return [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight, context ? (context.isContextLost() ? "lost" : "webgl") : "none"];
+    }),
+})`;
+
 export class Page {
     // browser: one of tests/support/browsers.mjs; name and pictures: for the pictures kept of
     // what was seen, in that folder.
@@ -98,7 +114,15 @@ export class Page {
 
     async open(url) {
         await this.browser.open(url);
-        this.main = await until(async () => this.find(MAIN_WINDOW, await this.picture()), "the main window");
+        try {
+            this.main = await until(async () => this.find(MAIN_WINDOW, await this.picture()), "the main window");
+        } catch (error) {
+            await this.picture("no main window");
+            error.message += `; the page: ${await this.browser.run(PAGE_STATE).catch((failure) => failure.message)}`;
+            const said = (this.browser.said ?? []).filter((line) => !/GL Driver Message/.test(line)).slice(-20);
+            if (said.length) error.message += `; its console: ${said.join(" | ")}`;
+            throw error;
+        }
         // The title bar's colour of the window that has the keyboard, as the main window has it at first.
         this.activeTitle = at(this.last, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
     }
@@ -184,6 +208,32 @@ export class Page {
 
     async press(name) {
         await this.click(this.main, BUTTONS[name]);
+    }
+
+    // A click with the player's own mouse, through the X server (button 2: the middle one).
+    async xClick(window, place, button = 1) {
+        await this.browser.xClick(...this.at(window, place), button);
+    }
+
+    // Into the script box with the player's own mouse, past the end of its text, where the keys
+    // then go.
+    async xClickScriptEnd(window, button = 1) {
+        await this.xClick(window, SCRIPT_END, button);
+    }
+
+    // The script box's text, read back from the picture once it reads `wanted` (a regular expression).
+    async scriptBoxText(window, wanted) {
+        let text;
+        try {
+            return await until(async () => {
+                text = flat(this.readControl(window, SCRIPT_BOX_AREA, await this.picture()));
+                return wanted.test(text) && text;
+            }, `${wanted} in the script box`);
+        } catch (error) {
+            await this.picture("script box as it was");
+            error.message += `; it read ${JSON.stringify(text)}`;
+            throw error;
+        }
     }
 
     async moveSlider(slot, notches) {

@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { VIEWPORT, launch, serve, until } from "../support/browsers.mjs";
+import { VIEWPORT, emptySelections, launch, offer, readPng, serve, until } from "../support/browsers.mjs";
 import { ABOUT_WINDOW, KEY_CHOOSER, MAIN_WINDOW, Page, SCRIPT_WINDOW, core, flat } from "./page.mjs";
 
 const kind = process.env.ORVANEL_BROWSER;
@@ -33,12 +33,12 @@ function atPlace(found, design) {
     assert.ok(off.every((d) => d <= 1), `at ${JSON.stringify(found)}, designed at ${JSON.stringify(design)}`);
 }
 
-async function session(t) {
+async function session(t, url = server.url) {
     const browser = await launch(kind);
     t.after(() => browser.close());
     const page = new Page(browser, t.name.replace(/[^a-z0-9]+/gi, "-").slice(0, 40), PICTURES);
     const started = Date.now();
-    await page.open(server.url);
+    await page.open(url);
     t.diagnostic(`${kind}: the main window painted ${Date.now() - started} ms after the page was asked for`);
     return page;
 }
@@ -133,12 +133,45 @@ test("a box is modal: a click on the main window behind it is not taken, and Ent
     await p.window(SCRIPT_WINDOW, "script window");
 });
 
+test("a paste into the script box with the player's own keys and mouse: nothing copied pastes nothing, a copied text is pasted, and the program goes on", { timeout: TIMEOUT }, async (t) => {
+    // The keys and mouse of the X server the browser runs in, as a player's reach it: a browser
+    // pastes on those, not on a driver's keys.
+    const p = await session(t);
+    await p.press("Create binds");
+    const written = await p.copyScript();
+    assert.equal(written, core("", "A").script);
+    const script = await p.window(SCRIPT_WINDOW, "script window");
+    await p.xClickScriptEnd(script);
+    // Ctrl+V with nothing copied; what is typed after it shows once the paste has been handled.
+    emptySelections();
+    p.browser.xKeys("ctrl+v");
+    p.browser.xType(" one");
+    await p.scriptBoxText(script, /vstr fstn one$/);
+    await offer(" two");
+    p.browser.xKeys("ctrl+v");
+    await p.scriptBoxText(script, /vstr fstn one two$/);
+    // A middle click, with nothing selected and then with a text selected elsewhere: Firefox
+    // pastes the screen's selection, as the desktop does; Chromium and WebKit paste it only into
+    // a page's own text fields, which the program has none of.
+    emptySelections();
+    await p.xClickScriptEnd(script, 2);
+    await offer(" three", "primary");
+    await p.xClickScriptEnd(script, 2);
+    p.browser.xType(" four");
+    const pasted = ` one two${kind === "firefox" ? " three" : ""} four`;
+    await p.scriptBoxText(script, new RegExp(`vstr fstn${pasted}$`));
+    assert.equal(await p.copyScript(), written + pasted);
+    await p.press("Exit");
+    assert.doesNotMatch(await p.ended("after Exit"), /stopped|error/i);
+});
+
 test("the links open the distributor's address in a new tab, and the page stays", { timeout: TIMEOUT }, async (t) => {
     const p = await session(t);
     await p.clickLink();
     const tabs = await until(async () => {
         const open = await p.browser.tabs();
-        return open.length === 2 && !open[1].startsWith("about:blank") && open;
+        // A new tab's address is empty, or about:blank, until it starts loading.
+        return open.length === 2 && open[1] && !open[1].startsWith("about:blank") && open;
     }, "a new tab");
     assert.deepEqual(tabs, [server.url, ADDRESS]);
     await p.press("About");
@@ -156,4 +189,46 @@ test("Exit and the main window's close box end the program, and the page offers 
     await p.mainText(/Points left: 100/);
     await p.closeMain();
     await p.ended("after the close box");
+});
+
+test("the page installs as an app: Chromium finds nothing against it, names it, starts and scopes it at the page and draws it with the page's icons; loaded once, it starts with its host gone", {
+    timeout: TIMEOUT, skip: kind !== "chromium" && "only Chromium tells its driver whether a page installs",
+}, async (t) => {
+    // A host of its own, which goes away.
+    const host = await serve(process.env.ORVANEL_PAGE);
+    t.after(() => host.close());
+    const p = await session(t, host.url);
+    let app;
+    try {
+        await until(async () => (app = await p.browser.installability()).faults.length === 0, "Chromium to find the page installable", 30_000);
+    } catch (error) {
+        error.message += `; it found ${JSON.stringify(app?.faults)}`;
+        throw error;
+    }
+    assert.deepEqual(app.manifestErrors, []);
+    const { manifest } = app;
+    assert.deepEqual([manifest.name, manifest.display, manifest.startUrl, manifest.scope, manifest.id],
+        ["Orvanel", "kStandalone", host.url, host.url, host.url]);
+    // Each icon is the page's own, of the type and size it is listed with.
+    assert.ok(manifest.icons.length > 0);
+    for (const icon of manifest.icons) {
+        assert.ok(icon.url.startsWith(host.url), icon.url);
+        const response = await fetch(icon.url);
+        assert.equal(response.status, 200, icon.url);
+        assert.equal(response.headers.get("content-type"), icon.type, icon.url);
+        const body = Buffer.from(await response.arrayBuffer());
+        if (icon.type === "image/png") {
+            const { width, height } = readPng(body);
+            assert.equal(`${width}x${height}`, icon.sizes, icon.url);
+        } else {
+            // A drawing, for any size.
+            assert.deepEqual([icon.type, icon.sizes], ["image/svg+xml", "0x0"]);
+            assert.match(body.toString("utf8"), /<svg\b/);
+        }
+    }
+    // Once its worker keeps the page's files, the page starts with no host to ask.
+    assert.equal(await p.browser.run("navigator.serviceWorker.ready.then((worker) => Boolean(worker.active))"), true);
+    await host.close();
+    await p.open(host.url);
+    await p.mainText(/Points left: 100/);
 });
