@@ -114,6 +114,17 @@ esac
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
+# Qt for Windows, from the cache or built first; the Windows build keeps the Qt it first found, so
+# after a change to Qt's build it is made anew.
+qt_windows() {
+    ORVANEL_QT_WINDOWS=$(packaging/windows/build-qt)
+    export ORVANEL_QT_WINDOWS
+    if [[ -f build-windows/CMakeCache.txt ]] &&
+        ! grep -qxF "Qt6_DIR:PATH=$ORVANEL_QT_WINDOWS/lib/cmake/Qt6" build-windows/CMakeCache.txt; then
+        rm -rf build-windows
+    fi
+}
+
 # The page for the browser, made anew in build-web/ from the build in build-wasm/.
 build_web() {
     ORVANEL_QT_WEB=$(packaging/web/build-qt)
@@ -139,8 +150,7 @@ if [[ $mode == test ]]; then
         sanitize) cmake --workflow --preset sanitize ;;
         # The Windows build: its tests under Wine, its zip and its installer checked there.
         windows)
-            ORVANEL_QT_WINDOWS=$(packaging/windows/build-qt)
-            export ORVANEL_QT_WINDOWS
+            qt_windows
             cmake --workflow --preset windows
             ;;
         # The page for the browser, and the web round: the page in three browsers, and the page
@@ -164,8 +174,7 @@ if [[ $mode == web ]]; then
 fi
 
 if [[ $mode == windows ]]; then
-    ORVANEL_QT_WINDOWS=$(packaging/windows/build-qt)
-    export ORVANEL_QT_WINDOWS
+    qt_windows
     cmake --preset windows
     cmake --build --preset windows-release
     echo "Made, for Windows x64:"
