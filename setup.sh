@@ -114,15 +114,21 @@ esac
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
+# Qt for a platform, from the cache or built first by packaging/PLATFORM/build-qt, its folder in
+# the variable named: use_qt VARIABLE PLATFORM BUILD_FOLDER. The build keeps the Qt it first
+# found: after a change to Qt's build, it is made anew.
+use_qt() {
+    local qt
+    qt=$("packaging/$2/build-qt")
+    export "$1=$qt"
+    if [[ -f $3/CMakeCache.txt ]] && ! grep -qxF "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" "$3/CMakeCache.txt"; then
+        rm -rf "$3"
+    fi
+}
+
 # The page for the browser, made anew in build-web/ from the build in build-wasm/.
 build_web() {
-    ORVANEL_QT_WEB=$(packaging/web/build-qt)
-    export ORVANEL_QT_WEB
-    # The build keeps the Qt it first found: after a change to Qt's build, it is made anew.
-    if [[ -f build-wasm/CMakeCache.txt ]] &&
-        ! grep -qxF "Qt6_DIR:PATH=$ORVANEL_QT_WEB/lib/cmake/Qt6" build-wasm/CMakeCache.txt; then
-        rm -rf build-wasm
-    fi
+    use_qt ORVANEL_QT_WEB web build-wasm
     cmake --preset web
     cmake --build --preset web
     rm -rf build-web
@@ -139,8 +145,7 @@ if [[ $mode == test ]]; then
         sanitize) cmake --workflow --preset sanitize ;;
         # The Windows build: its tests under Wine, its zip and its installer checked there.
         windows)
-            ORVANEL_QT_WINDOWS=$(packaging/windows/build-qt)
-            export ORVANEL_QT_WINDOWS
+            use_qt ORVANEL_QT_WINDOWS windows build-windows
             cmake --workflow --preset windows
             ;;
         # The page for the browser, and the web round: the page in three browsers, and the page
@@ -164,8 +169,7 @@ if [[ $mode == web ]]; then
 fi
 
 if [[ $mode == windows ]]; then
-    ORVANEL_QT_WINDOWS=$(packaging/windows/build-qt)
-    export ORVANEL_QT_WINDOWS
+    use_qt ORVANEL_QT_WINDOWS windows build-windows
     cmake --preset windows
     cmake --build --preset windows-release
     echo "Made, for Windows x64:"

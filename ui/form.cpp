@@ -40,7 +40,9 @@ QFont form_font(int pixel_height, bool bold)
     }();
     Q_UNUSED(substituted);
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
+    // Windows' own face of that name is a bitmap font of a few sizes, which Qt 6.8 takes at its
+    // nearest size, larger than the designed one: an outline face of the same widths is drawn.
+    font.setStyleHint(QFont::SansSerif, QFont::ForceOutline);
     font.setPixelSize(pixel_height);
     font.setBold(bold);
     return font;

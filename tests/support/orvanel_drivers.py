@@ -273,6 +273,14 @@ class Pinger:
         self.x.close()
 
 
+def slider_level(slider):
+    """A slider's level as a screen reader has it: its value, or where it gives none (the program on
+    Qt 6.8 under Linux, whose readers would say a share of the range), its "valuetext" attribute."""
+    if "Value" in slider.get_interfaces():
+        return round(slider.get_current_value())
+    return int(slider.get_attributes()["valuetext"])
+
+
 def shown_windows(caption="Orvanel"):
     """The shown X windows with exactly this caption (xdotool's search ignores case)."""
     found = xdotool("search", "--onlyvisible", "--name", f"^{caption}$", check=False).split()
@@ -458,7 +466,7 @@ class Session:
                 showing = child.getState().contains(pyatspi.STATE_SHOWING)
                 side = name.split(" ")[0]
                 if role == pyatspi.ROLE_SLIDER and name.startswith(("Light Side ", "Dark Side ")):
-                    levels[side][name.split(" ", 2)[2]] = round(child.get_current_value())
+                    levels[side][name.split(" ", 2)[2]] = slider_level(child)
                 elif role == pyatspi.ROLE_COMBO_BOX:
                     for relation in child.getRelationSet():
                         if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:

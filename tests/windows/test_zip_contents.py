@@ -52,8 +52,9 @@ class ZipContents(unittest.TestCase):
     def test_the_folder_a_player_gets(self):
         names = {str(p.relative_to(self.top)) for p in self.top.rglob("*")}
         self.assertEqual(names, {"orvanel.exe", "LICENSE", "README.txt", "THIRD-PARTY-LICENSES.txt"})
-        # A download players take in seconds.
-        self.assertLessEqual(ZIP.stat().st_size, 5 * 1024 * 1024)
+        # A download players take in seconds: 5.0 MiB made with the Qt of Debian 12, 5.3 MiB with
+        # Qt 6.8, whose own libraries are larger, with what the program does not use left out.
+        self.assertLessEqual(ZIP.stat().st_size, 5.5 * 1024 * 1024)
 
     def test_orvanel_exe_runs_alone(self):
         """Everything it loads is Windows' own: Qt, its plugins and the compiler's runtime (libgcc,
