@@ -107,7 +107,6 @@ export class Page {
         await this.browser.open(url);
         this.main = await until(async () => this.find(MAIN_WINDOW, await this.picture()), "the main window");
         // The title bar's colour of the window that has the keyboard, as the main window has it at first.
-        // The colour itself: with Qt 6.8 a window's title bar is paler once another is active.
         this.activeTitle = colourAt(this.last, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
     }
 
@@ -238,11 +237,17 @@ export class Page {
 
     // The box that is up, as the picture shows it: the window whose title bar, in the active
     // window's colour, is the first above the screen's centre; its frame found from there. Null
-    // where there is none.
+    // where there is none. Qt 6.4 draws every title bar in the colour the main window's has now;
+    // Qt 6.8 pales those of the windows that are not active, and the active one's is the colour
+    // the main window's had at first.
     findBox(picture) {
+        const now = colourAt(picture, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
+        return this.findBoxTitled(picture, now) ?? this.findBoxTitled(picture, this.activeTitle);
+    }
+
+    findBoxTitled(picture, title) {
         const cx = Math.round(this.origin.x + VIEWPORT.width / 2);
         const cy = Math.round(this.origin.y + VIEWPORT.height / 2);
-        const title = this.activeTitle;
         let y = cy;
         while (y > cy - 300 && !coloured(picture, at(picture, cx, y), title)) y--;
         const barBottom = y;
