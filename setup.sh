@@ -152,6 +152,10 @@ if [[ $mode == test ]]; then
         # made again from two clones.
         web)
             build_web
+            # The round's tests are the release build's, with the core's own scripts (plan_script)
+            # to compare the page's with: that build is made first where the release round has not.
+            cmake --preset release
+            cmake --build --preset release --target plan_script
             ctest --preset web
             ;;
         # The release round as root in a fresh Debian 13 system, the way Debian builds a package

@@ -114,8 +114,10 @@ QAccessibleInterface *accessible(const QString &key, QObject *object)
     return nullptr;
 }
 
+#if !ORVANEL_TOOLKIT_ANNOUNCES
 // Long enough for a reader that is far behind.
 constexpr std::chrono::seconds notice_lifetime(10);
+#endif
 
 // While the program says a control's new value itself, that control's own reports of a new value
 // stay back. The reports of everything else wait until the event at hand is handled and then go

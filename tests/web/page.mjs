@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import path from "node:path";
 
-import { VIEWPORT, clearClipboard, clipboard, readText, readWords, savePicture, until } from "../support/browsers.mjs";
+import { VIEWPORT, clearClipboard, clipboard, colourAt, readText, readWords, savePicture, until } from "../support/browsers.mjs";
 
 // Each window's designed place and outer size on the screen, frame and title bar included.
 export const MAIN_WINDOW = { x: 264, y: 82, width: 883, height: 640 };
@@ -17,6 +17,8 @@ export const ABOUT_WINDOW = { x: 522, y: 247, width: 257, height: 299 };
 // Where the controls stand inside their windows' own (client) areas.
 const SLIDER_ROWS = { 1: [72, 56], 2: [72, 152], 8: [320, 248] };
 const RANK_LIST = [650, 394];
+// The rank list's text, left of its arrow: (x, y, width, height) in the main window.
+const RANK_TEXT = [594, 386, 100, 18];
 const BUTTONS = {
     "Light Side": [76, 528], "Dark Side": [76, 576], "Select Key": [188, 528], "Reset all": [188, 576],
     "Create binds": [548, 528], "About": [680, 528], "Exit": [768, 528],
@@ -53,6 +55,11 @@ const difference = (picture, a, b) => {
     return Math.abs(d[a] - d[b]) + Math.abs(d[a + 1] - d[b + 1]) + Math.abs(d[a + 2] - d[b + 2]);
 };
 const same = (picture, a, b) => difference(picture, a, b) <= 12;
+// Whether the pixel at offset a has the colour [red, green, blue].
+const coloured = (picture, a, colour) => {
+    const d = picture.data;
+    return Math.abs(d[a] - colour[0]) + Math.abs(d[a + 1] - colour[1]) + Math.abs(d[a + 2] - colour[2]) <= 12;
+};
 
 // The outer edge of a window near `around`: of the lines (rows where `horizontal`, else columns)
 // within `reach` pixels across which nearly every pixel of the span changes colour, the outermost
@@ -124,7 +131,7 @@ export class Page {
             throw error;
         }
         // The title bar's colour of the window that has the keyboard, as the main window has it at first.
-        this.activeTitle = at(this.last, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
+        this.activeTitle = colourAt(this.last, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
     }
 
     async picture(label) {
@@ -242,11 +249,16 @@ export class Page {
     }
 
     // The rank list's row `index`, chosen with the keys in its list; then the list has closed
-    // and the main window shows the rank's budget.
+    // and the main window shows the rank's budget, in the list and as the points left. The list is
+    // read on its own: reading the whole window, Debian 13's tesseract can leave its text out.
     async chooseRank(index, budget) {
         await this.click(this.main, RANK_LIST);
         await this.browser.keys("Home", ...Array(index).fill("Down"), "Enter");
-        await this.mainText(new RegExp(`\\(${budget}\\).*Points left: ${budget}\\b`));
+        await until(async () => {
+            const picture = await this.picture();
+            return this.readControl(this.main, RANK_TEXT, picture).includes(`(${budget})`)
+                && new RegExp(`Points left: ${budget}\\b`).test(flat(this.read(this.main, picture).text));
+        }, `the rank of ${budget} points chosen`);
     }
 
     // One of the key list's last keys, reached from its end a row at a time, taken with "Ok".
@@ -275,20 +287,26 @@ export class Page {
 
     // The box that is up, as the picture shows it: the window whose title bar, in the active
     // window's colour, is the first above the screen's centre; its frame found from there. Null
-    // where there is none.
+    // where there is none. Qt 6.4 draws every title bar in the colour the main window's has now;
+    // Qt 6.8 pales those of the windows that are not active, and the active one's is the colour
+    // the main window's had at first.
     findBox(picture) {
+        const now = colourAt(picture, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
+        return this.findBoxTitled(picture, now) ?? this.findBoxTitled(picture, this.activeTitle);
+    }
+
+    findBoxTitled(picture, title) {
         const cx = Math.round(this.origin.x + VIEWPORT.width / 2);
         const cy = Math.round(this.origin.y + VIEWPORT.height / 2);
-        const title = this.activeTitle;
         let y = cy;
-        while (y > cy - 300 && !same(picture, at(picture, cx, y), title)) y--;
+        while (y > cy - 300 && !coloured(picture, at(picture, cx, y), title)) y--;
         const barBottom = y;
-        while (y > 0 && same(picture, at(picture, cx, y), title)) y--;
+        while (y > 0 && coloured(picture, at(picture, cx, y), title)) y--;
         if (barBottom - y < 12 || barBottom - y > 40) return null;
         let left = cx;
-        while (left > 0 && same(picture, at(picture, left - 1, barBottom), title)) left--;
+        while (left > 0 && coloured(picture, at(picture, left - 1, barBottom), title)) left--;
         let right = cx;
-        while (right < picture.width - 1 && same(picture, at(picture, right + 1, barBottom), title)) right++;
+        while (right < picture.width - 1 && coloured(picture, at(picture, right + 1, barBottom), title)) right++;
         const top = edge(picture, true, y - 3, left, right, -1);
         const leftEdge = edge(picture, false, left - 3, y + 1, barBottom, -1);
         const rightEdge = edge(picture, false, right + 4, y + 1, barBottom, 1);
