@@ -5,6 +5,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "accessible.h"
 #include "announcer.h"
 #include "gui_helpers.h"
 #include "window_test.h"
@@ -416,7 +417,7 @@ void TestAccessibility::key_list_read_whole()
     QVERIFY(row->state().selected);
     QCOMPARE(face->focusChild(), row);
     QCOMPARE(face->childAt(row->rect().center().x(), row->rect().center().y()), row);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && defined(Q_OS_LINUX)
+#if ORVANEL_ATTRIBUTES_READ
     const auto attributes = [](QAccessibleInterface *of) {
         return of->attributesInterface()->attributeValue(QAccessible::Attribute::Custom).value<QHash<QString, QString>>();
     };

@@ -10,9 +10,8 @@
 
 namespace {
 
-// Qt passes a control's own attributes to the reader from 6.8 on Linux (atspiadaptor.cpp,
-// getAttributes); before 6.8, and elsewhere, it has none to pass. Where it does, the readers that
-// need them are given what they read instead of what the toolkit reports:
+// Where the toolkit passes a control's own attributes to the reader (ORVANEL_ATTRIBUTES_READ), the
+// readers that need them are given what they read instead of what the toolkit reports:
 // - Orca 48 follows a slider's value with its share of the slider's range ("1 33 percent"),
 //   whatever the value's text says (speech_generator.py, _generate_slider), unless the slider has
 //   no value to take a share of (ax_value.py, get_value_as_percent). Orca 43 and 48 alike say the
@@ -24,11 +23,6 @@ namespace {
 //   get_set_size, get_set_members and get_position_in_set): the key list of 100 keys would be "a
 //   list with 27 items". So such a list and its rows give them; elsewhere the toolkit's own list
 //   is read, which readers count by its rows.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && defined(Q_OS_LINUX)
-#define ORVANEL_ATTRIBUTES_READ 1
-#else
-#define ORVANEL_ATTRIBUTES_READ 0
-#endif
 
 struct TDescribed {
     QAccessible::Role role = QAccessible::Client;

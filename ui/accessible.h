@@ -8,6 +8,15 @@
 
 #include <functional>
 
+// Whether the toolkit passes a control's own attributes (QAccessibleAttributesInterface) to the
+// reader: from Qt 6.8 on Linux (atspiadaptor.cpp, getAttributes); before that, and elsewhere, it
+// has none to pass.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && defined(Q_OS_LINUX)
+#define ORVANEL_ATTRIBUTES_READ 1
+#else
+#define ORVANEL_ATTRIBUTES_READ 0
+#endif
+
 class QListView;
 class QObject;
 class QSlider;
