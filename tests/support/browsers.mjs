@@ -11,6 +11,7 @@ import http from "node:http";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 
 import { PNG } from "pngjs";
 import puppeteer from "puppeteer-core";
@@ -469,18 +470,11 @@ export async function offer(text, selection = "clipboard") {
 
 // Nothing copied and nothing selected on the screen: no program owns the clipboard or the
 // primary selection, as where none has been taken yet, or its owner has ended (the browser's own
-// copy included).
+// copy included). The desktop tests' driver does it.
 export function emptySelections() {
-    execFileSync("/usr/bin/python3", ["-c", `
-from Xlib import X, display
-x = display.Display()
-nobody = x.create_resource_object("window", X.NONE)
-atoms = [x.intern_atom(name) for name in ("CLIPBOARD", "PRIMARY")]
-for atom in atoms:
-    nobody.set_selection_owner(atom, X.CurrentTime)
-x.sync()
-assert all(int(getattr(owner, "id", owner)) == X.NONE for owner in map(x.get_selection_owner, atoms))
-`], { stdio: ["ignore", "ignore", "pipe"], timeout: 10_000 });
+    execFileSync("/usr/bin/python3", ["-c", "import orvanel_drivers; orvanel_drivers.empty_selections()"],
+        { env: { ...process.env, PYTHONPATH: path.dirname(fileURLToPath(import.meta.url)) },
+          stdio: ["ignore", "ignore", "pipe"], timeout: 10_000 });
 }
 
 function xdotool(...args) {
