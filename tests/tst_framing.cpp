@@ -8,6 +8,7 @@
 #include "gui_helpers.h"
 
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -36,8 +37,13 @@ void TestFraming::a_later_window_opens_for_the_desktops_frame()
     QVERIFY(QTest::qWaitForWindowExposed(Form4, patience));
     // While the window manager frames it, the frame can read otherwise for a moment.
     QTRY_COMPARE_WITH_TIMEOUT(frame_margins(Form4), frame, patience);
-    QTRY_COMPARE_WITH_TIMEOUT(Form4->frameGeometry().topLeft(), about_place, patience);
-    QCOMPARE(Form4->frameGeometry().height(), about_height);
+    // The frame as the window system has it. The widget's own frame geometry counts the frame it
+    // last heard of as its window moved or was resized: a window framed where it already stood,
+    // after the toolkit had seen it move there, keeps counting no frame at all (Qt 6.8 under
+    // load), so that would read the window's own area as its frame.
+    const auto about_frame = [] { return Form4->windowHandle()->frameGeometry(); };
+    QTRY_COMPARE_WITH_TIMEOUT(about_frame().topLeft(), about_place, patience);
+    QCOMPARE(about_frame().height(), about_height);
 }
 
 QTEST_MAIN(TestFraming)
