@@ -152,13 +152,16 @@ test("a paste into the script box with the player's own keys and mouse: nothing 
     await p.scriptBoxText(script, /vstr fstn one two$/);
     // A middle click, with nothing selected and then with a text selected elsewhere: Firefox
     // pastes the screen's selection, as the desktop does; Chromium and WebKit paste it only into
-    // a page's own text fields, which the program has none of.
+    // a page's own text fields, which the program has none of. The text is selected once the
+    // first click has been handled, or that click could paste it.
     emptySelections();
     await p.xClickScriptEnd(script, 2);
+    p.browser.xType(" and");
+    await p.scriptBoxText(script, /vstr fstn one two and$/);
     await offer(" three", "primary");
     await p.xClickScriptEnd(script, 2);
     p.browser.xType(" four");
-    const pasted = ` one two${kind === "firefox" ? " three" : ""} four`;
+    const pasted = ` one two and${kind === "firefox" ? " three" : ""} four`;
     await p.scriptBoxText(script, new RegExp(`vstr fstn${pasted}$`));
     assert.equal(await p.copyScript(), written + pasted);
     await p.press("Exit");
