@@ -8,7 +8,11 @@
 # Prints the cached folder, or builds Qt into it first: qt_build NAME TOOLCHAIN.
 qt_build() {
     local name=$1 toolchain=$2
-    local key cache prefix work start
+    local key cache prefix work start patch
+    # A change listed but missing would leave the key of the build without it.
+    for patch in "$toolchain" "${patches[@]}"; do
+        [[ -f $patch ]] || { echo "$patch is missing" >&2; return 1; }
+    done
     key=$( { echo "$version"; printf '%s\n' "${options[@]}"; cat "$toolchain" "${patches[@]}"; printf '%s' "$key_extra"; } | sha256sum | cut -c1-12)
     cache=${ORVANEL_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanel}
     prefix=$cache/qt-${version%%+*}-$name-$key
