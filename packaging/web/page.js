@@ -47,10 +47,29 @@
             status.textContent = 'Starting Orvanel…';
             done(result.instance, result.module);
         }).catch((failure) => {
-            end('Orvanel could not be loaded: ' + failure.message);
+            // A trap while the program starts is its own fault, not a failed load.
+            if (!trapped(failure))
+                end('Orvanel could not be loaded: ' + failure.message);
         });
         return {};
     }
+
+    function stopped(what) {
+        end('Orvanel stopped on an error' + (what ? ': ' + what : '.'));
+    }
+
+    // A fault of the program's code (a WebAssembly trap) in one of its handlers leaves it unable to
+    // go on, where the browser would only note it on its console: the page says so, and offers to
+    // start it again.
+    function trapped(failure) {
+        const trap = typeof WebAssembly === 'object' && failure instanceof WebAssembly.RuntimeError
+            && document.body.dataset.state === 'running';
+        if (trap)
+            stopped(failure.message);
+        return trap;
+    }
+    window.addEventListener('error', (event) => trapped(event.error));
+    window.addEventListener('unhandledrejection', (event) => trapped(event.reason));
 
     function start() {
         if (typeof WebAssembly !== 'object' || typeof createQtAppInstance !== 'function') {
@@ -69,7 +88,7 @@
                 setTimeout(keep_offline, 1000);
             }],
             onExit: () => end(),
-            onAbort: (what) => end('Orvanel stopped on an error' + (what ? ': ' + what : '.')),
+            onAbort: stopped,
             print: (text) => console.log(text),
             printErr: (text) => console.warn(text),
         }).catch((failure) => {

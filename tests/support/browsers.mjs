@@ -241,6 +241,11 @@ class PuppeteerBrowser extends Browser {
         await this.page.goto(url, { waitUntil: "load", timeout: DEADLINE });
     }
 
+    // What the page and the browser's GPU process have said.
+    async console() {
+        return this.said;
+    }
+
     // The value of an expression in the page.
     async run(expression) {
         return this.page.evaluate(expression);
@@ -327,14 +332,36 @@ class PuppeteerBrowser extends Browser {
     }
 }
 
+// Run in a page: what it says on its console, and its errors, kept in window.orvanelSaid.
+function keepConsole() {
+    const said = window.orvanelSaid = [];
+    for (const type of ["log", "info", "warn", "error"]) {
+        const write = console[type].bind(console);
+        console[type] = (...parts) => {
+            said.push(`${type}: ${parts.join(" ")}`);
+            write(...parts);
+        };
+    }
+    const stack = (error) => (error?.stack ? ` (${error.stack.replace(/\n/g, " < ")})` : "");
+    addEventListener("error", (event) => said.push(`error: ${event.message} at ${event.filename}:${event.lineno}:${event.colno}${stack(event.error)}`));
+    addEventListener("unhandledrejection", (event) => said.push(`error: ${event.reason}${stack(event.reason)}`));
+    return true;
+}
+
 const WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver";
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 
 class WebKitBrowser extends Browser {
     static async start(profile) {
         const port = await freePort();
+        // With its baseline compiler for WebAssembly (JavaScriptCore's BBQ tier), WebKitGTK 2.50
+        // now and then, at random, traps on an out-of-bounds access in the toolkit's text layout
+        // (HarfBuzz's shaping, QTextLine::layout_helper), mostly on a machine neither idle nor
+        // fully busy: the program stops before its first window or a message box is drawn.
+        // Without that tier the page's code runs in JavaScriptCore's interpreter until its
+        // optimising tier takes it over, and no such trap has been seen.
         const server = spawn(WEBKIT_DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
-            stdio: ["ignore", "ignore", "pipe"], env: { ...process.env, HOME: profile },
+            stdio: ["ignore", "ignore", "pipe"], env: { ...process.env, HOME: profile, JSC_useBBQJIT: "false" },
         });
         let errors = "";
         server.stderr.on("data", (data) => { errors += data; });
@@ -379,6 +406,14 @@ class WebKitBrowser extends Browser {
     async open(url) {
         await this.driver.get(url);
         this.home = await this.driver.getWindowHandle();
+        // What the page says on its console from here on, and its errors, kept in the page for
+        // a failure's report: the driver passes on neither.
+        await this.run(`(${keepConsole})()`);
+    }
+
+    // What the page has said since it was opened.
+    async console() {
+        return this.run("window.orvanelSaid ?? []");
     }
 
     async run(expression) {

@@ -124,14 +124,20 @@ export class Page {
         try {
             this.main = await until(async () => this.find(MAIN_WINDOW, await this.picture()), "the main window");
         } catch (error) {
-            await this.picture("no main window");
-            error.message += `; the page: ${await this.browser.run(PAGE_STATE).catch((failure) => failure.message)}`;
-            const said = (this.browser.said ?? []).filter((line) => !/GL Driver Message/.test(line)).slice(-20);
-            if (said.length) error.message += `; its console: ${said.join(" | ")}`;
-            throw error;
+            throw await this.failed(error, "no main window");
         }
         // The title bar's colour of the window that has the keyboard, as the main window has it at first.
         this.activeTitle = colourAt(this.last, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
+    }
+
+    // A failure, reported with the page as it was: its picture kept, the page's state and what
+    // it said on its console.
+    async failed(error, label) {
+        await this.picture(label).catch(() => {});
+        error.message += `; the page: ${await this.browser.run(PAGE_STATE).catch((failure) => failure.message)}`;
+        const said = (await this.browser.console().catch(() => [])).filter((line) => !/GL Driver Message/.test(line)).slice(-20);
+        if (said.length) error.message += `; its console: ${said.join(" | ")}`;
+        return error;
     }
 
     async picture(label) {
@@ -190,8 +196,7 @@ export class Page {
                 return found;
             }, `the ${label} at its place`);
         } catch (error) {
-            await this.picture(`no ${label}`);
-            throw error;
+            throw await this.failed(error, `no ${label}`);
         }
     }
 
@@ -329,14 +334,18 @@ export class Page {
 
     // The box that is up, within the deadline: its place, caption and message; its picture kept.
     async box(label) {
-        return until(async () => {
-            const picture = await this.picture();
-            const found = this.findBox(picture);
-            const text = found && this.message(found, picture);
-            if (!text) return null;
-            await this.picture(label);
-            return { ...found, title: this.read(found, picture).title, text };
-        }, `the ${label}`);
+        try {
+            return await until(async () => {
+                const picture = await this.picture();
+                const found = this.findBox(picture);
+                const text = found && this.message(found, picture);
+                if (!text) return null;
+                await this.picture(label);
+                return { ...found, title: this.read(found, picture).title, text };
+            }, `the ${label}`);
+        } catch (error) {
+            throw await this.failed(error, `no ${label}`);
+        }
     }
 
     // Answers the box with Enter; its message, once it is gone (the next box may stand in its place).
@@ -385,18 +394,20 @@ export class Page {
         const words = readWords(picture, { x: 0, y: 0, width: picture.width, height: picture.height });
         const said = words.filter((word) => /^ended\.?$/.test(word.text)).at(-1);
         assert.ok(said, `"Orvanel has ended" among: ${words.map((word) => word.text).join(" ")}`);
-        // Down from the words, past the page's own colour, to the button's frame.
-        const x = said.x + Math.round(said.width / 2);
-        const background = at(picture, x, said.y + said.height + 4);
-        let y = said.y + said.height + 4;
-        while (y < picture.height - 1 && same(picture, at(picture, x, y), background)) y++;
+        // The button is the last of the page's lines, below the words and the reason the page may
+        // give, all centred: up the page's middle from its foot, past the page's own colour, to the
+        // button's frame, and on to its top.
+        const x = Math.round(picture.width / 2);
+        const background = at(picture, x, picture.height - 1);
+        let bottom = picture.height - 1;
+        while (bottom > 0 && same(picture, at(picture, x, bottom), background)) bottom--;
+        let y = bottom;
+        while (y > 0 && !same(picture, at(picture, x, y - 1), background)) y--;
         const row = y + 8;
         let left = x;
         while (left > 0 && !same(picture, at(picture, left - 1, row), background)) left--;
         let right = x;
         while (right < picture.width - 1 && !same(picture, at(picture, right + 1, row), background)) right++;
-        let bottom = y;
-        while (bottom < picture.height - 1 && !same(picture, at(picture, x, bottom + 1), background)) bottom++;
         const button = { x: left + 4, y: y + 4, width: right - left - 8, height: bottom - y - 8 };
         assert.equal(readText(picture, button), "Start Orvanel again");
         await this.browser.clickToLoad(Math.round(button.x + button.width / 2), Math.round(button.y + button.height / 2));

@@ -194,6 +194,21 @@ test("Exit and the main window's close box end the program, and the page offers 
     await p.ended("after the close box");
 });
 
+test("a fault of the program's code (a WebAssembly trap) ends it, and the page says so and offers to start it again", { timeout: TIMEOUT }, async (t) => {
+    const p = await session(t);
+    // A trap out of a timer's callback, as a fault in one of the program's handlers raises it:
+    // a module's function of one instruction, "unreachable".
+    const module = [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 7, 5, 1, 1, 116, 0, 0, 10, 5, 1, 3, 0, 0, 11];
+    await p.browser.run(`(() => {
+        const fault = new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array([${module}])));
+        setTimeout(() => fault.exports.t());
+        return true;
+    })()`);
+    assert.match(await p.ended("after a trap"), /Orvanel stopped on an error: \S/);
+    await p.startAgain();
+    await p.mainText(/Points left: 100/);
+});
+
 test("the page installs as an app: Chromium finds nothing against it, names it, starts and scopes it at the page and draws it with the page's icons; loaded once, it starts with its host gone", {
     timeout: TIMEOUT, skip: kind !== "chromium" && "only Chromium tells its driver whether a page installs",
 }, async (t) => {
