@@ -360,8 +360,9 @@ class WebKitBrowser extends Browser {
         // fully busy: the program stops before its first window or a message box is drawn.
         // Without that tier the page's code runs in JavaScriptCore's interpreter until its
         // optimising tier takes it over, and no such trap has been seen.
+        // In a process group of its own, with the MiniBrowser it starts, so that both end together.
         const server = spawn(WEBKIT_DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
-            stdio: ["ignore", "ignore", "pipe"], env: { ...process.env, HOME: profile, JSC_useBBQJIT: "false" },
+            detached: true, stdio: ["ignore", "ignore", "pipe"], env: { ...process.env, HOME: profile, JSC_useBBQJIT: "false" },
         });
         let errors = "";
         server.stderr.on("data", (data) => { errors += data; });
@@ -478,8 +479,15 @@ class WebKitBrowser extends Browser {
         if (this.driver) await this.driver.quit();
     }
 
+    // The driver and what it started: a MiniBrowser left behind would hold the driver's error
+    // output open, and the round would never end.
     kill() {
-        if (this.server && this.server.exitCode === null) this.server.kill("SIGKILL");
+        if (!this.server) return;
+        try {
+            process.kill(-this.server.pid, "SIGKILL");
+        } catch (error) {
+            if (error.code !== "ESRCH") throw error;
+        }
     }
 }
 
