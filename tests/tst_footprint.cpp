@@ -35,6 +35,10 @@ struct Allowed {
     QString cache_home;
 };
 
+// The system's font cache, which fontconfig writes in the same way, and first, when the program
+// may write there (run as root) and a font folder changed after it was made.
+const QString system_font_cache = QStringLiteral("/var/cache/fontconfig");
+
 const QRegularExpression call_pattern(QStringLiteral("^(\\w+)\\((.*)\\)\\s+= (.*)$"));
 const QRegularExpression quoted(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
 const QRegularExpression writing_flags(QStringLiteral("\\bO_(CREAT|WRONLY|RDWR|TRUNC|APPEND|TMPFILE)\\b"));
@@ -57,7 +61,7 @@ QStringList paths(const Call &call)
 bool in_font_cache(const QString &path, const Allowed &allowed)
 {
     const QString cache = allowed.cache_home + QStringLiteral("/fontconfig");
-    return path == cache || path.startsWith(cache + u'/');
+    return path == cache || path.startsWith(cache + u'/') || path.startsWith(system_font_cache + u'/');
 }
 
 // Why the call breaks the rules, or nothing if it keeps them.
@@ -202,6 +206,10 @@ void TestFootprint::rules_data()
         << "openat(AT_FDCWD, \"/h/.cache/fontconfig/abc-le64.cache-8.NEW\", O_RDWR|O_CREAT|O_EXCL, 0666) = 5" << true;
     QTest::newRow("font cache renamed into place")
         << "rename(\"/h/.cache/fontconfig/a.NEW\", \"/h/.cache/fontconfig/a\") = 0" << true;
+    QTest::newRow("system's font cache renamed into place")
+        << "rename(\"/var/cache/fontconfig//a.NEW\", \"/var/cache/fontconfig//a\") = 0" << true;
+    QTest::newRow("beside the system's font cache")
+        << "openat(AT_FDCWD, \"/var/cache/fontconfig.conf\", O_WRONLY|O_CREAT, 0644) = 3" << false;
     QTest::newRow("renamed out of the font cache") << "rename(\"/h/.cache/fontconfig/a\", \"/h/a\") = 0" << false;
     QTest::newRow("cache home made for the font cache") << "mkdir(\"/h/.cache\", 0755) = 0" << true;
     QTest::newRow("cache of its own") << "mkdir(\"/h/.cache/orvanel\", 0700) = 0" << false;
