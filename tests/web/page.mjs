@@ -127,7 +127,12 @@ export class Page {
             throw await this.failed(error, "no main window");
         }
         // The title bar's colour of the window that has the keyboard, as the main window has it at first.
-        this.activeTitle = colourAt(this.last, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
+        this.activeTitle = this.mainTitle(this.last);
+    }
+
+    // The colour of the main window's title bar in the picture.
+    mainTitle(picture) {
+        return colourAt(picture, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
     }
 
     // A failure, reported with the page as it was: its picture kept, the page's state and what
@@ -296,8 +301,7 @@ export class Page {
     // Qt 6.8 pales those of the windows that are not active, and the active one's is the colour
     // the main window's had at first.
     findBox(picture) {
-        const now = colourAt(picture, this.main.x + Math.round(this.main.width / 2), this.main.y + this.main.border + 2);
-        return this.findBoxTitled(picture, now) ?? this.findBoxTitled(picture, this.activeTitle);
+        return this.findBoxTitled(picture, this.mainTitle(picture)) ?? this.findBoxTitled(picture, this.activeTitle);
     }
 
     findBoxTitled(picture, title) {
